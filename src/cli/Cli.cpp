@@ -1,0 +1,103 @@
+#include "Cli.h"
+
+#include "data/Conversions.h"
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+void CliPrompter::inform(const QString &text, const QString &)
+{
+    out() << text << Qt::endl;
+}
+
+Answer CliPrompter::ask(const QString &text, Buttons buttons, const QString &, Answer)
+{
+    err() << text << Qt::endl;
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return answerYes ? Answer::Yes : Answer::No;
+}
+
+std::optional<QString> CliPrompter::input(const QString &prompt, const QString &, const QString &defaultText)
+{
+    const auto supplied = inputValues.find(prompt);
+    return supplied != inputValues.end() ? supplied->second : defaultText;
+}
+
+FailureChoice CliPrompter::failure(const QString &text)
+{
+    err() << text << Qt::endl;
+    return FailureChoice::Abort;
+}
+
+void CliPrompter::status(const QString &) {}
+
+void CliPrompter::progress(qint64, qint64) {}
+
+std::vector<Command> &commandRegistry()
+{
+    static std::vector<Command> commands;
+    return commands;
+}
+
+RegisterCommands::RegisterCommands(std::initializer_list<Command> commands)
+{
+    for (const Command &command : commands)
+        commandRegistry().push_back(command);
+}
+
+double parseNumber(const QString &option, const QString &text)
+{
+    const std::optional<double> value = ParseDecimalText(text);
+    if (!value)
+        throw UsageError(QStringLiteral("Ugyldig tall for %1: %2").arg(option, text));
+    return *value;
+}
+
+QDate parseDate(const QString &option, const QString &text, const Session &session)
+{
+    const QDate date = DateValueFromText(text, session.today(), session.notation);
+    if (!date.isValid())
+        throw UsageError(QStringLiteral("Ugyldig dato for %1: %2").arg(option, text));
+    return date;
+}
+
+QString rawValue(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return PlainNumber(value.toDouble());
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(value.toByteArray().toHex());
+    default:
+        return value.toString();
+    }
+}
+
+void printListing(const ResultSet &rows)
+{
+    out() << rows.fields().join(QLatin1Char('\t')) << '\n';
+    for (int i = 0; i < rows.count(); ++i) {
+        const ResultSet::Row &row = rows.row(i);
+        QStringList cells;
+        bool allNull = true;
+        for (const QVariant &value : row.values) {
+            allNull = allNull && value.isNull();
+            cells << rawValue(value);
+        }
+        if (!allNull)
+            out() << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    out().flush();
+}

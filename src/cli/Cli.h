@@ -1,0 +1,72 @@
+#pragma once
+
+#include "data/Prompter.h"
+#include "settings/Session.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+// Exit statuses of fyrval-cli.
+enum ExitCode { ExitDone = 0, ExitRefused = 1, ExitUsage = 2, ExitFailure = 3 };
+
+// A command line that cannot be read: unknown option, missing argument, unreadable value.
+struct UsageError : std::runtime_error {
+    explicit UsageError(const QString &text) : std::runtime_error(text.toStdString()), message(text) {}
+    QString message;
+};
+
+// A rule of the system refused the command; message is the window's own text.
+struct Refusal : std::runtime_error {
+    explicit Refusal(const QString &text) : std::runtime_error(text.toStdString()), message(text) {}
+    QString message;
+};
+
+// Answers the core's questions without a person: warnings are printed and answered No
+// (Yes with --yes), input boxes take the value the command supplies or their default.
+class CliPrompter : public Prompter {
+public:
+    bool answerYes = false;
+    std::map<QString, QString> inputValues;  // prompt -> value supplied by an option
+
+    void inform(const QString &text, const QString &title = {}) override;
+    Answer ask(const QString &text, Buttons buttons, const QString &title = {},
+               Answer defaultAnswer = Answer::Yes) override;
+    std::optional<QString> input(const QString &prompt, const QString &title = {},
+                                 const QString &defaultText = {}) override;
+    FailureChoice failure(const QString &text) override;
+    void status(const QString &text) override;
+    void progress(qint64 done, qint64 total) override;
+    bool breakRequested() override { return false; }
+};
+
+QTextStream &out();
+QTextStream &err();
+
+struct CliContext {
+    Session &session;
+    CliPrompter &prompter;
+};
+
+struct Command {
+    QString name;      // one or two words: "settings set"
+    QString usage;     // arguments after the name
+    QString summary;
+    std::function<int(CliContext &, const QStringList &args)> run;
+};
+
+// Each group of commands registers itself here.
+std::vector<Command> &commandRegistry();
+struct RegisterCommands {
+    explicit RegisterCommands(std::initializer_list<Command> commands);
+};
+
+// Reading values as the windows read them.
+double parseNumber(const QString &option, const QString &text);
+QDate parseDate(const QString &option, const QString &text, const Session &session);
+
+// A listing: a header of field names, then one line per row with raw values.
+void printListing(const ResultSet &rows);
+QString rawValue(const QVariant &value);

@@ -1,0 +1,272 @@
+#include "data/DatabaseFiles.h"
+
+#include "data/FileCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <limits>
+
+FieldInfo FieldFromEntry(const QString &entry)
+{
+    const QString name = entry.section(QLatin1Char(','), 0, 0);
+    const QString word = entry.section(QLatin1Char(','), 1).section(QLatin1Char(';'), 0, 0).toUpper();
+    const int size = entry.section(QLatin1Char(';'), 1).toInt();
+    FieldInfo info = Catalog::parseDeclaredType(name, word);
+    if (info.type == FieldType::Text || info.type == FieldType::Binary)
+        info.size = size;
+    info.declaredType = Catalog::declaredType(info.type, info.size);
+    return info;
+}
+
+namespace {
+
+QString columnDefinition(const FieldInfo &field)
+{
+    QString definition = quoted(field.name) + QLatin1Char(' ') + Catalog::declaredType(field.type, field.size);
+    if (field.type == FieldType::Text && field.size > 0)
+        definition += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                          .arg(quoted(QStringLiteral("size:") + field.name), quoted(field.name))
+                          .arg(field.size);
+    return definition;
+}
+
+QVector<FieldInfo> fieldsOf(const QStringList &entries)
+{
+    QVector<FieldInfo> fields;
+    for (const QString &entry : entries)
+        fields.append(FieldFromEntry(entry));
+    return fields;
+}
+
+void createIndex(Database &db, const QString &name, const QString &table, const QStringList &fields,
+                 bool unique = false)
+{
+    QStringList columns;
+    for (const QString &field : fields)
+        columns << quoted(field);
+    db.execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(table),
+                        columns.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+void CreateTable(Database &db, const QString &table, const QVector<FieldInfo> &fields)
+{
+    QStringList definitions;
+    for (const FieldInfo &field : fields)
+        definitions << columnDefinition(field);
+    db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), definitions.join(QStringLiteral(", "))));
+}
+
+QString KjøpOgSalgSql()
+{
+    // Purchases count positive, sales negative; a missing type reads as the table's own kind
+    // and missing brokerage as 0.
+    return QStringLiteral(
+        "SELECT Dato, Transnummer, Ticker, IFNULL(Type, 'Kjøp') AS TransType, Antall, Kurs, "
+        "IFNULL(Kurtasje, 0) AS Kostnad, Antall * Kurs + IFNULL(Kurtasje, 0) AS \"BeløpI\" FROM \"Aksjekjøp\" "
+        "UNION ALL "
+        "SELECT Dato, Transnummer, Ticker, IFNULL(Type, 'Salg'), -Antall, Kurs, "
+        "IFNULL(Kurtasje, 0), (-Antall * Kurs) + IFNULL(Kurtasje, 0) FROM Aksjesalg");
+}
+
+void CreatePortfolioSchema(Database &db)
+{
+    Transaction transaction(db);
+    for (const db::SchemaTable &table : db::portfolioSchema()) {
+        QStringList entries = table.entries;
+        if (table.name == db::FasteData::table)
+            entries += db::extraSettingsEntries();
+        CreateTable(db, table.name, fieldsOf(entries));
+    }
+    db.execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(db::KjøpOgSalg::view), KjøpOgSalgSql()));
+    using namespace db;
+    createIndex(db, QStringLiteral("KjøpTransnummer"), Aksjekjøp::table, {Aksjekjøp::Transnummer});
+    createIndex(db, QStringLiteral("KjøpTicker"), Aksjekjøp::table, {Aksjekjøp::Ticker, Aksjekjøp::Dato});
+    createIndex(db, QStringLiteral("SalgTransnummer"), Aksjesalg::table, {Aksjesalg::Transnummer});
+    createIndex(db, QStringLiteral("SalgTransnummerKjøp"), Aksjesalg::table, {Aksjesalg::Transnummer_Kjøp});
+    createIndex(db, QStringLiteral("SalgTicker"), Aksjesalg::table, {Aksjesalg::Ticker});
+    createIndex(db, QStringLiteral("TransaksjonTransnummer"), Transaksjon::table, {Transaksjon::Transnummer});
+    createIndex(db, QStringLiteral("VerdipapirTicker"), Verdipapir2::table, {Verdipapir2::TICKER});
+    // A new portfolio starts with the settings the settings window shows for an empty record,
+    // so that rates and amounts are shown with two decimals from the first report on.
+    db.execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (2, 2, 1, 1)")
+                   .arg(quoted(FasteData::table), quoted(FasteData::KursPresisjon), quoted(FasteData::BeløpPresisjon),
+                        quoted(FasteData::DelOrd), quoted(FasteData::AutomatiskSalg)));
+    transaction.commit();
+}
+
+void CreateHistorySchema(Database &db)
+{
+    Transaction transaction(db);
+    const db::SchemaTable &history = db::historySchema();
+    CreateTable(db, history.name, fieldsOf(history.entries));
+    createIndex(db, db::History::PrimaryKey, history.name, {db::History::Symbol, db::History::RateDate}, true);
+    transaction.commit();
+}
+
+void BlankRowSeeding(Database &db)
+{
+    Transaction transaction(db);
+    for (const TableInfo &table : db.catalog().tables()) {
+        if (table.isView)
+            continue;
+        const bool empty =
+            db.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1)").arg(quoted(table.name))).toBool();
+        if (empty)
+            db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table.name)));
+    }
+    transaction.commit();
+}
+
+std::unique_ptr<Database> OpenWithRepair(const QString &path, void (*createSchema)(Database &))
+{
+    const bool existed = QFileInfo::exists(path);
+    std::unique_ptr<Database> db = Database::open(path);
+    if (!existed) {
+        if (createSchema)
+            createSchema(*db);
+        return db;
+    }
+    if (db->checkIntegrity())
+        return db;
+    db.reset();
+    RepairDatabase(path);
+    db = Database::open(path);
+    if (!db->checkIntegrity())
+        throw DbError(DbErrorKind::FileDamaged, QStringLiteral("Databasefilen %1 er skadet og kunne ikke repareres.").arg(path));
+    return db;
+}
+
+namespace {
+
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString sql;
+};
+
+// The objects of the damaged file, read as far as its catalogue allows.
+QVector<SchemaObject> readSchema(Database &damaged)
+{
+    QVector<SchemaObject> objects;
+    Statement statement(damaged, QStringLiteral("SELECT type, name, sql FROM sqlite_schema "
+                                                "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                                "ORDER BY rowid"));
+    while (statement.step())
+        objects.append({statement.value(0).toString(), statement.value(1).toString(), statement.value(2).toString()});
+    return objects;
+}
+
+// Copies every row of one table that can be read: forwards until the damage, then
+// backwards from the end until the damage, keeping the rowids.
+void copyReadableRows(Database &from, Database &to, const QString &table)
+{
+    const QVector<FieldInfo> fields = to.catalog().fields(table);
+    QStringList names{QStringLiteral("rowid")};
+    QStringList marks{QStringLiteral("?")};
+    for (const FieldInfo &field : fields) {
+        names << quoted(field.name);
+        marks << QStringLiteral("?");
+    }
+    Statement insert(to, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                             .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid %3")
+                               .arg(names.join(QStringLiteral(", ")), quoted(table));
+
+    const auto copy = [&](const QString &direction, qint64 stopAt) -> qint64 {
+        qint64 lastRowid = direction == QLatin1String("ASC") ? std::numeric_limits<qint64>::min() : stopAt;
+        try {
+            Statement rows(from, select.arg(direction));
+            while (rows.step()) {
+                const qint64 rowid = rows.value(0).toLongLong();
+                if (direction == QLatin1String("DESC") && rowid <= stopAt)
+                    break;
+                for (int i = 0; i < names.size(); ++i)
+                    insert.bind(i + 1, rows.value(i));
+                insert.run();
+                insert.reset();
+                lastRowid = rowid;
+            }
+        } catch (const DbError &error) {
+            if (error.kind() != DbErrorKind::FileDamaged)
+                throw;
+        }
+        return lastRowid;
+    };
+    const qint64 reached = copy(QStringLiteral("ASC"), 0);
+    copy(QStringLiteral("DESC"), reached);
+}
+
+QString freeName(const QString &base)
+{
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = base + QString::number(n);
+    return candidate;
+}
+
+bool moveFile(const QString &from, const QString &to)
+{
+    return !QFileInfo::exists(from) || QFile::rename(from, to);
+}
+
+} // namespace
+
+QString RepairDatabase(const QString &path)
+{
+    const QString copyPath = freeName(path + QStringLiteral(".reparasjon"));
+    {
+        std::unique_ptr<Database> damaged = Database::open(path, Database::Mode::ReadOnly);
+        std::unique_ptr<Database> copy = Database::open(copyPath);
+
+        QVector<SchemaObject> objects;
+        try {
+            objects = readSchema(*damaged);
+        } catch (const DbError &error) {
+            if (error.kind() != DbErrorKind::FileDamaged)
+                throw;
+        }
+        if (objects.isEmpty()) {
+            // The catalogue itself is unreadable: rebuild the layout of the file from its name.
+            if (QFileInfo(path).fileName().compare(db::HistoryFil, Qt::CaseInsensitive) == 0)
+                CreateHistorySchema(*copy);
+            else
+                CreatePortfolioSchema(*copy);
+        } else {
+            Transaction transaction(*copy);
+            for (const SchemaObject &object : objects)
+                if (object.type == QLatin1String("table"))
+                    copy->execute(object.sql);
+            transaction.commit();
+        }
+
+        Transaction transaction(*copy);
+        for (const TableInfo &table : copy->catalog().tables())
+            if (!table.isView)
+                copyReadableRows(*damaged, *copy, table.name);
+        for (const SchemaObject &object : objects)
+            if (object.type == QLatin1String("index") || object.type == QLatin1String("view"))
+                copy->execute(object.sql);
+        transaction.commit();
+        copy->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (!copy->checkIntegrity()) {
+            copy.reset();
+            QFile::remove(copyPath);
+            throw DbError(DbErrorKind::FileDamaged,
+                          QStringLiteral("Databasefilen %1 er skadet og kunne ikke repareres.").arg(path));
+        }
+    }
+
+    // The damaged original (with its journal files) is kept, never deleted.
+    const QString backup = freeName(path + QStringLiteral(".skadet"));
+    if (!moveFile(path, backup) || !moveFile(path + QStringLiteral("-wal"), backup + QStringLiteral("-wal")) ||
+        !moveFile(path + QStringLiteral("-shm"), backup + QStringLiteral("-shm")) ||
+        !QFile::rename(copyPath, path))
+        throw DbError(DbErrorKind::Other, QStringLiteral("Den reparerte filen %1 kunne ikke settes på plass.").arg(copyPath));
+    QFile::remove(copyPath + QStringLiteral("-wal"));
+    QFile::remove(copyPath + QStringLiteral("-shm"));
+    return backup;
+}

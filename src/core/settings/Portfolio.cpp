@@ -1,0 +1,54 @@
+#include "settings/Portfolio.h"
+
+#include "data/Conversions.h"
+#include "data/DatabaseFiles.h"
+#include "settings/Session.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString DefaultProgramFolder(const QString &given)
+{
+    if (!given.isEmpty())
+        return QDir::cleanPath(QDir(given).absolutePath());
+    const QString fromEnvironment = qEnvironmentVariable("FYRVAL_FOLDER");
+    if (!fromEnvironment.isEmpty())
+        return QDir::cleanPath(QDir(fromEnvironment).absolutePath());
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::home().filePath(QStringLiteral(".local/share"));
+    return QDir(dataHome).filePath(QStringLiteral("fyrval"));
+}
+
+namespace {
+
+void createFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkpath(folder))
+        throw DbError(DbErrorKind::Other, QStringLiteral("Kan ikke opprette mappen %1.").arg(folder));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+void StartSession(Session &session)
+{
+    createFolder(session.ProgramFolder);
+    const bool firstStart = !QFileInfo::exists(session.mainDatabasePath());
+
+    session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), &CreatePortfolioSchema);
+    BlankRowSeeding(*session.MainDatabase);
+
+    // A first start creates the price file too; an installation that has none runs without it.
+    session.HistoryDatabase.reset();
+    if (firstStart || QFileInfo::exists(session.historyDatabasePath()))
+        session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), &CreateHistorySchema);
+
+    session.DateDisplayFormat = kGeneralDate;
+    session.DecimalComma = DecimalCommaOf(session.notation);
+    LoadSettings(session);
+}
