@@ -485,12 +485,14 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
+    // The mark goes into the file itself before WAL mode, which would hold it back in the log
+    // until a checkpoint and leave the file looking foreign to another connection.
+    if (!exists)
+        db->execute(QStringLiteral("PRAGMA application_id = %1").arg(kFyrvalApplicationId));
     if (mode == Mode::ReadWrite) {
         db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         db->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     }
-    if (!exists)
-        db->execute(QStringLiteral("PRAGMA application_id = %1").arg(kFyrvalApplicationId));
     return db;
 }
 
