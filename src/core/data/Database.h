@@ -79,7 +79,7 @@ public:
     ResultSet() = default;
     ResultSet(QStringList fields, QVector<Row> rows, Database *db = nullptr, QString table = {});
 
-    const QStringList &fields() const { return m_fields; }
+    QStringList fields() const { return m_fields; }
     bool hasField(const QString &name) const;
     int count() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
