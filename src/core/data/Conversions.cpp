@@ -419,7 +419,7 @@ bool FileExists(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    // Non-blocking, so that a named pipe does not hang the test.
+    // Non-blocking, so that a named pipe cannot hang the check.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == EACCES || errno == EPERM || errno == EBUSY || errno == ETXTBSY;
