@@ -43,10 +43,16 @@ void StartSession(Session &session)
     session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), &CreatePortfolioSchema);
     BlankRowSeeding(*session.MainDatabase);
 
-    // A first start creates the price file too; an installation that has none runs without it.
+    // A first start creates the price file too; an installation that has none runs without it,
+    // and so does one whose price file cannot be used: the portfolio itself is still sound.
     session.HistoryDatabase.reset();
-    if (firstStart || QFileInfo::exists(session.historyDatabasePath()))
-        session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), &CreateHistorySchema);
+    if (firstStart || QFileInfo::exists(session.historyDatabasePath())) {
+        try {
+            session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), &CreateHistorySchema);
+        } catch (const DbError &error) {
+            session.prompter().inform(error.message());
+        }
+    }
 
     session.DateDisplayFormat = kGeneralDate;
     session.DecimalComma = DecimalCommaOf(session.notation);

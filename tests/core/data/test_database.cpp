@@ -333,3 +333,22 @@ TEST(Storage, CatalogAddsAndDropsColumns)
     catalog.dropColumn(db::AksjeTyper::table, QStringLiteral("Notat"));
     EXPECT_FALSE(catalog.hasField(db::AksjeTyper::table, QStringLiteral("Notat")));
 }
+
+TEST(PortfolioFiles, ForeignPriceFileIsReportedAndThePortfolioRunsWithoutIt)
+{
+    TestPortfolio portfolio;
+    portfolio.session->HistoryDatabase.reset();
+    portfolio.session->MainDatabase.reset();
+    const QString path = portfolio.path(db::HistoryFil);
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Standard Jet DB");
+    }
+    StartSession(*portfolio.session);
+    EXPECT_TRUE(portfolio.session->MainDatabase);
+    EXPECT_FALSE(portfolio.session->HistoryDatabase);
+    ASSERT_EQ(portfolio.prompter.messages.size(), 1);
+    EXPECT_TRUE(portfolio.prompter.messages.first().contains(path));
+}
