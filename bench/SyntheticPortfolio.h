@@ -1,0 +1,33 @@
+#pragma once
+
+#include "data/Prompter.h"
+
+#include <QString>
+
+class Session;
+
+// Answers every question with its default and shows nothing: benchmarks run unattended.
+class SilentPrompter : public Prompter {
+public:
+    void inform(const QString &, const QString &) override {}
+    Answer ask(const QString &, Buttons, const QString &, Answer answer) override { return answer; }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
+    FailureChoice failure(const QString &) override { return FailureChoice::Abort; }
+    void status(const QString &) override {}
+    void progress(qint64, qint64) override {}
+    bool breakRequested() override { return false; }
+};
+
+// Sizes of a made-up portfolio.
+struct PortfolioSize {
+    int securities = 200;
+    int lotsPerSecurity = 10;
+    int salesPerSecurity = 5;
+    int cashEntriesPerSecurity = 20;
+    int pricesPerSecurity = 1000;
+};
+
+// Fills an open session's databases with rows that look like years of trading: securities,
+// lots with their remainders, sale rows drawing on them, cash entries and daily prices.
+// Written straight into the tables in one transaction per file, so that any size is quick.
+void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, unsigned seed = 1);
