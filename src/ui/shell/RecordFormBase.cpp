@@ -1,0 +1,98 @@
+#include "shell/RecordFormBase.h"
+
+#include "settings/Session.h"
+#include "shell/RecordStatusBar.h"
+#include "shell/frmMain.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kChangedQuestion = QStringLiteral("Posten er endret. ") + QLatin1Char('\n') +
+                                 QStringLiteral("Vil du lagre endringer?");
+
+} // namespace
+
+RecordFormBase::RecordFormBase(frmMain &main, QWidget *parent) : QWidget(parent), m_main(main)
+{
+    m_body = new QWidget(this);
+    m_status = new RecordStatusBar(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_body, 1);
+    layout->addWidget(m_status);
+    showPosition();
+}
+
+void RecordFormBase::Activated()
+{
+    if (m_firstField)
+        m_firstField->setFocus();
+}
+
+bool RecordFormBase::SaveChangesFirst()
+{
+    if (!RecordChanged())
+        return true;
+    switch (m_main.prompter().ask(kChangedQuestion, Buttons::YesNoCancel)) {
+    case Answer::Yes:
+        SaveRecord(false);
+        return true;
+    case Answer::Cancel:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void RecordFormBase::browse(bool allowed, int target)
+{
+    if (!SaveChangesFirst() || !Records || !allowed)
+        return;
+    Records->moveTo(target - 1);
+    UpdateCurrentRecord();
+    RecordNumber = target;
+    showPosition();
+}
+
+void RecordFormBase::ViewFirst()
+{
+    browse(RecordNumber > 1, 1);
+}
+
+void RecordFormBase::ViewPrevious()
+{
+    browse(RecordNumber > 1, RecordNumber - 1);
+}
+
+void RecordFormBase::ViewNext()
+{
+    browse(Records && Records->count() > RecordNumber, RecordNumber + 1);
+}
+
+void RecordFormBase::ViewLast()
+{
+    browse(Records && Records->count() > RecordNumber, Records ? Records->count() : 0);
+}
+
+void RecordFormBase::ShowRecordSet(ResultSet records)
+{
+    Records = std::move(records);
+    RecordNumber = Records->first() ? 1 : 0;
+    if (RecordNumber == 1)
+        UpdateCurrentRecord();
+    showPosition();
+}
+
+void RecordFormBase::ReleaseRecordSet()
+{
+    Records.reset();
+    RecordNumber = 0;
+    showPosition();
+}
+
+void RecordFormBase::showPosition()
+{
+    m_status->setPosition(RecordNumber, Records ? Records->count() : 0);
+}

@@ -1,0 +1,40 @@
+#include "shell/RecordStatusBar.h"
+
+#include <QLabel>
+
+RecordStatusBar::RecordStatusBar(QWidget *parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+    const auto panel = [this](const QString &name, int minimumWidth) {
+        auto *label = new QLabel(this);
+        label->setObjectName(name);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(minimumWidth);
+        return label;
+    };
+    addWidget(new QLabel(QStringLiteral("Post Nr."), this));
+    m_number = panel(QStringLiteral("RecordNumber"), 50);
+    addWidget(m_number);
+    addWidget(new QLabel(QStringLiteral("Tot.Poster"), this));
+    m_count = panel(QStringLiteral("RecordCount"), 50);
+    addWidget(m_count);
+    m_message = panel(QStringLiteral("RecordMessage"), 0);
+    addWidget(m_message, 1);
+}
+
+void RecordStatusBar::setPosition(int recordNumber, int recordCount)
+{
+    m_number->setText(QString::number(recordNumber));
+    m_count->setText(QString::number(recordCount));
+}
+
+void RecordStatusBar::setMessage(const QString &text)
+{
+    m_message->setText(text);
+}
+
+QString RecordStatusBar::message() const
+{
+    return m_message->text();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "shell/RecordWindow.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class frmMain;
+
+// The settings window: shows the one settings record, checks what the user types, and on OK
+// writes it back and reloads the derived settings.
+class frmFasteData : public QWidget, public RecordWindow {
+    Q_OBJECT
+public:
+    explicit frmFasteData(frmMain &main, QWidget *parent = nullptr);
+
+    bool ShowsRecordToolbar() const override { return false; }
+    void Activated() override;
+    // Fills the form from the stored record.
+    void ViewRecords() override;
+    void PrintWindow() override;
+
+    // Shows the picture file in the logo box; a missing or unreadable file leaves the box as it was.
+    void loadLogo(const QString &path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *addField(const QString &name);
+    void enterField(QLineEdit *field);
+    // The leave rule of a field; the message to show, or "" when the value is acceptable.
+    QString leaveField(QLineEdit *field);
+    void chooseLogo();
+    void save();
+
+    frmMain &m_main;
+    QLineEdit *m_firmanavn = nullptr;
+    QLineEdit *m_firmaLogo = nullptr;
+    QLabel *m_logo = nullptr;
+    QLineEdit *m_minKurtasje = nullptr;
+    QLineEdit *m_vpsGebyr = nullptr;
+    QLineEdit *m_kurtasjeProsent = nullptr;
+    QLineEdit *m_startDato = nullptr;
+    QLineEdit *m_sluttDato = nullptr;
+    QLineEdit *m_inntektProsent = nullptr;
+    QLineEdit *m_formueProsent = nullptr;
+    QLineEdit *m_akeliusKode = nullptr;
+    QComboBox *m_ratePrecision = nullptr;
+    QComboBox *m_amountPrecision = nullptr;
+    QCheckBox *m_delOrd = nullptr;
+    QCheckBox *m_automatiskSalg = nullptr;
+    QLineEdit *m_utskriftFont = nullptr;
+    QComboBox *m_utskriftFontCombo = nullptr;
+    // Set while the focus goes back to a field whose value was refused, so that the field
+    // losing the focus then is not checked in turn.
+    bool m_returningFocus = false;
+};
