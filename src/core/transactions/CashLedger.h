@@ -1,10 +1,28 @@
 #pragma once
 
+// The cash ledger: its balance, the brokerage rule, the entries that purchases, sales and
+// dividends write, and the operations of the cash window.
+//
+// What the cash window (frmTransaksjon) calls, so that it holds no SQL:
+// - ViewRecords: LoadCashEntries; an empty set shows kNoCashEntriesMessage.
+// - UpdateCurrentRecord: ShownCashEntry for the fields, BalanseFørDato of an empty date in
+//   "Standard" for Balanse (also on activation, after a save and on NewRecord).
+// - RecordChanged: CashEntryChanged.
+// - LagreRecord: SaveCashEntry (null current in new-record mode); it asks its own question.
+// - DeleteRecord: DeleteCashEntry on the window's set, then shows the neighbouring entry.
+// - SeekRecord: asks kCashSeekPrompt, then SeekCashEntries; a non-empty message is shown.
+// - Beløp as typed: ExpandAmountShortcut.
+// - Leaving Dato or Ticker of a shown entry: IsAutomaticCashEntry of the stored type decides
+//   whether kDatoProtectedMessage / kTickerProtectedMessage is shown and the stored value put back.
+
+#include "data/Database.h"
+#include "data/Notation.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
-class Database;
 class Session;
 
 // Kinds of cash entries. The first three are written automatically by purchases, sales and
@@ -15,12 +33,16 @@ inline const QString kUtbytteAvAksjer = QStringLiteral("Utbytte av aksjer");
 inline const QString kEkstraordinærEndring = QStringLiteral("Ekstraordinær endring");
 
 // The sum of all cash entries dated strictly before the date; an empty or invalid date
-// counts every entry. 0 when there are none.
+// counts every entry (every one dated before the year 9999). 0 when there are none.
 double BalanseFørDato(Database &db, const QVariant &date, const Session &session);
 
 // The brokerage for a trade as the settings give it, formatted "Standard"; the stored minimum
 // when the computed value does not exceed it; "" when that minimum is empty.
 QString BeregnKurtasje(Session &session, qint32 antall, double kurs);
+
+// A quantity as BeregnKurtasje takes it: rounded to the nearest whole number, halves to even;
+// nullopt outside the 32-bit range.
+std::optional<qint32> AntallForKurtasje(double antall);
 
 // The automatic cash entries. Each runs inside the caller's transaction; none asks anything.
 
@@ -43,3 +65,72 @@ void AddDividendCashEntry(Database &db, const QString &number, const QString &ti
 // A dividend row changed in the sales window: its entry becomes antall × kurs − kurtasje.
 void WriteDividendRowCashEntry(Database &db, const QString &number, const QString &oldNumber, const QString &ticker,
                                QDate date, double antall, double kurs, double kurtasje);
+
+// ---------------------------------------------------------------- The cash window
+
+inline const QString kTransnummerMissingMessage =
+    QStringLiteral("Du må fylle ut Transnummer-feltet for å lagre transaksjonen");
+inline const QString kDatoInvalidMessage = QStringLiteral("Du må ha lovlig dato i Dato-feltet for å lagre transaksjonen");
+inline const QString kBeløpMissingMessage = QStringLiteral("Du må fylle ut Beløp-feltet for å lagre transaksjonen");
+inline const QString kEditCashEntryQuestion = QStringLiteral("Er du sikker på at du vil editere posten?");
+inline const QString kDeleteCashEntryQuestion = QStringLiteral("Vil du virkelig slette denne posten?");
+inline const QString kNoCashEntriesMessage = QStringLiteral("Det er ingen transaksjoner registrert i databasen.");
+inline const QString kCashSeekPrompt = QStringLiteral("Velg Transnummer / Ticker / Dato / Trans Type å søke etter: ");
+inline const QString kDatoProtectedMessage =
+    QStringLiteral("Kan ikke endre Dato, siden posten stammer fra kjøp/salg/utbytte");
+inline const QString kTickerProtectedMessage =
+    QStringLiteral("Kan ikke endre Ticker, siden posten stammer fra kjøp/salg/utbytte");
+
+// The cash window's fields as texts, the way the user sees them.
+struct CashEntryForm {
+    QString Transnummer;
+    QString Ticker;
+    QString Dato;
+    QString Beløp;
+    QString TransType;  // read only in the window; empty for a new entry
+};
+
+// Every entry of the ledger in table order (the seeded empty row left out), writable.
+ResultSet LoadCashEntries(Database &db);
+// The entry with that rowid, or an empty set.
+ResultSet LoadCashEntry(Database &db, qint64 rowid);
+
+// The current entry of the set as the window shows it: null fields empty, an empty type as
+// "Ekstraordinær endring", Beløp in "Standard", Dato as a date text.
+CashEntryForm ShownCashEntry(const ResultSet &entries, const Session &session);
+
+// Whether the form differs from the current entry of `current`, or, without one, whether
+// anything was typed.
+bool CashEntryChanged(const CashEntryForm &form, const ResultSet *current, const Session &session);
+
+// The manual entry's checks in their order: the message, or "" when it may be saved.
+QString CheckCashEntry(const CashEntryForm &form, const Session &session);
+
+// Saves the form: without `current` as a new entry ("Ekstraordinær endring" when no type is
+// shown), else into the current entry of `current` (asking kEditCashEntryQuestion first when
+// askUser; No writes nothing). Returns "" or the message of the check that refused it.
+// Storage failures throw DbError and write nothing.
+QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *current, bool askUser);
+
+// Deletes the current entry of the set (asking kDeleteCashEntryQuestion first when askUser).
+// True when it was deleted; the set's position then names the entry that followed it.
+bool DeleteCashEntry(Session &session, ResultSet &entries, bool askUser);
+
+struct CashSeekResult {
+    ResultSet entries;  // the matches ordered by Ticker, writable; empty when none
+    QString message;    // "" when something was found
+};
+
+// The seek on the answer S (upper-cased): the first of these criteria that finds an entry
+// gives the set: Transnummer like S, Ticker like S, Dato on the date S, TransType containing S
+// (trailing blanks removed). "*" and "?" are wildcards; letters compare without regard to case.
+CashSeekResult SeekCashEntries(Session &session, const QString &answer);
+
+// The amount shortcut of Beløp: a text ending in "H", "T" or "M" (either case) becomes its
+// leading number ("." as decimal mark) times 100, 1000 or 1000000; other texts are returned
+// as they are. "2t" gives "2000", "1.5M" gives "1500000".
+QString ExpandAmountShortcut(const QString &text, const Notation &n = Notation::norwegian());
+
+// Whether an entry of this stored type was written by a purchase, a sale or a dividend, so
+// that its date and symbol are kept as they are in the cash window.
+bool IsAutomaticCashEntry(const QString &transType);

@@ -1,0 +1,407 @@
+#include "transactions/CashLedger.h"
+
+#include "data/Conversions.h"
+#include "data/Format.h"
+#include "data/Schema.h"
+#include "settings/Session.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using namespace db::Transaksjon;
+
+const QString kStandard = QStringLiteral("Standard");
+
+// Patterns that find the automatic entries by the start of their type.
+const QString kKjøpPattern = QStringLiteral("Kjøp%");
+const QString kSalgPattern = QStringLiteral("Salg%");
+const QString kUtbyttePattern = QStringLiteral("Utbytte%");
+
+// Dates are stored as ISO text; an invalid date is stored as null.
+QVariant storedDate(QDate date)
+{
+    return date.isValid() ? QVariant(IsoDate(date)) : QVariant();
+}
+
+QString byType()
+{
+    return quoted(TransType) + QStringLiteral(" LIKE ? AND ") + quoted(Transnummer) + QStringLiteral(" = ?");
+}
+
+// The entries of one type prefix and number, the first found first.
+ResultSet entriesOf(Database &db, const QString &typePattern, const QString &number)
+{
+    return db.openTable(table, byType(), {typePattern, number});
+}
+
+void deleteFirst(Database &db, const QString &typePattern, const QString &number)
+{
+    ResultSet entries = entriesOf(db, typePattern, number);
+    if (entries.first())
+        entries.remove();
+}
+
+// Changes the first entry of the set, or adds one when the set is empty.
+void writeFirst(ResultSet &entries, const QString &number, const QString &ticker, QDate date, double beløp,
+                const QString &transType)
+{
+    const QVariantHash values{{Transnummer, number},
+                              {Ticker, ticker},
+                              {Dato, storedDate(date)},
+                              {Beløp, beløp},
+                              {TransType, transType}};
+    if (entries.first())
+        entries.edit(values);
+    else
+        entries.add(values);
+}
+
+bool numberChanged(const QString &number, const QString &oldNumber)
+{
+    return !oldNumber.isEmpty() && oldNumber != number;
+}
+
+QString withoutTrailingBlanks(const QString &text)
+{
+    return TextOrEmpty(text);
+}
+
+// A set on the ledger that holds no entry, to add one through.
+ResultSet noEntries(Database &db)
+{
+    return db.openTable(table, QStringLiteral("0"));
+}
+
+// The seeded row of an empty table has every field null; it is no entry.
+QString notBlank()
+{
+    QStringList nulls;
+    for (const QString &field : {Transnummer, Ticker, Dato, Beløp, TransType})
+        nulls << quoted(field) + QStringLiteral(" IS NULL");
+    return QStringLiteral("NOT (") + nulls.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
+// A seek pattern with "*" and "?" as a regular expression over upper-cased text.
+QRegularExpression likePattern(const QString &pattern)
+{
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            expression += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+// Leading blanks, an optional sign, digits and one "." as the numeric part of the text,
+// blanks between them skipped. Returns the sign and the digits around the decimal mark.
+struct LeadingNumber {
+    bool negative = false;
+    QString whole;
+    QString fraction;
+};
+
+LeadingNumber leadingNumber(const QString &text)
+{
+    LeadingNumber number;
+    bool signAllowed = true;
+    bool inFraction = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            continue;
+        if (signAllowed && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            number.negative = c == QLatin1Char('-');
+        } else if (c.isDigit() && c.unicode() < 128) {
+            (inFraction ? number.fraction : number.whole) += c;
+        } else if (c == QLatin1Char('.') && !inFraction) {
+            inFraction = true;
+        } else {
+            break;
+        }
+        signAllowed = false;
+    }
+    return number;
+}
+
+} // namespace
+
+double BalanseFørDato(Database &db, const QVariant &date, const Session &session)
+{
+    QDate before = DateValueFromText(date, session.today(), session.notation);
+    // Without a date every entry counts: the first day of year 9999 lies after them all.
+    if (!before.isValid())
+        before = QDate(9999, 1, 1);
+    return NumberOrZero(db.scalar(QStringLiteral("SELECT Sum(%1) FROM %2 WHERE %3 < ?")
+                                      .arg(quoted(Beløp), quoted(table), quoted(Dato)),
+                                  {IsoDate(before)}));
+}
+
+QString BeregnKurtasje(Session &session, qint32 antall, double kurs)
+{
+    using namespace db::FasteData;
+    if (!session.MainDatabase)
+        return {};
+    QVariant prosent, gebyr, minimum;
+    // Settings that cannot be read count as empty.
+    try {
+        ResultSet settings = session.MainDatabase->openTable(db::FasteData::table);
+        if (settings.first()) {
+            const auto read = [&](const QString &field) {
+                return settings.hasField(field) ? settings.value(field) : QVariant();
+            };
+            prosent = read(Kurtasje_Prosent);
+            gebyr = read(VPS_Gebyr);
+            minimum = read(Min_Kurtasje);
+        }
+    } catch (const DbError &) {
+    }
+    const Notation &n = session.notation;
+    const bool defined = !TextOrEmpty(prosent, n).isEmpty() && !TextOrEmpty(gebyr, n).isEmpty();
+    if (defined) {
+        const double computed = antall * kurs * NumberOrZero(prosent, n) / 100 + NumberOrZero(gebyr, n);
+        if (computed > NumberOrZero(minimum, n))
+            return Format(computed, kStandard, n);
+    }
+    return Format(minimum, kStandard, n);
+}
+
+std::optional<qint32> AntallForKurtasje(double antall)
+{
+    // The default rounding mode rounds halves to even.
+    const double rounded = std::nearbyint(antall);
+    if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(rounded);
+}
+
+void WritePurchaseCashEntry(Database &db, const QString &number, const QString &oldNumber, const QString &ticker,
+                            QDate date, double antall, double kurs, double kurtasje, const QString &lotType)
+{
+    // Lots that come from a dividend in shares or a corporate action moved no money.
+    static const QStringList withoutCash = {QStringLiteral("Utbytte"), QStringLiteral("Fisjon"),
+                                            QStringLiteral("Fusjon"), QStringLiteral("Emisjon"),
+                                            QStringLiteral("Justering")};
+    if (withoutCash.contains(lotType))
+        return;
+    Transaction transaction(db);
+    if (numberChanged(number, oldNumber))
+        deleteFirst(db, kKjøpPattern, oldNumber);
+    ResultSet entries = entriesOf(db, kKjøpPattern, number);
+    writeFirst(entries, number, ticker, date, -(antall * kurs + kurtasje), kKjøpAvAksjer);
+    transaction.commit();
+}
+
+void DeletePurchaseCashEntry(Database &db, const QString &number)
+{
+    deleteFirst(db, kKjøpPattern, number);
+}
+
+void WriteSaleCashEntry(Database &db, const QString &number, const QString &oldNumber, const QString &ticker,
+                        QDate date, double antall, double kurs, double kurtasje)
+{
+    Transaction transaction(db);
+    if (numberChanged(number, oldNumber))
+        deleteFirst(db, kSalgPattern, oldNumber);
+    ResultSet entries = entriesOf(db, kSalgPattern, number);
+    writeFirst(entries, number, ticker, date, antall * kurs - kurtasje, kSalgAvAksjer);
+    transaction.commit();
+}
+
+void DeleteSaleCashEntries(Database &db, const QString &number)
+{
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND (%3 = ? OR %3 = ?)")
+                   .arg(quoted(table), quoted(Transnummer), quoted(TransType)),
+               {number, kSalgAvAksjer, kUtbytteAvAksjer});
+}
+
+void AddDividendCashEntry(Database &db, const QString &number, const QString &ticker, QDate date, double antall,
+                          double kurs)
+{
+    ResultSet entries = noEntries(db);
+    writeFirst(entries, number, ticker, date, antall * kurs, kUtbytteAvAksjer);
+}
+
+void WriteDividendRowCashEntry(Database &db, const QString &number, const QString &oldNumber, const QString &ticker,
+                               QDate date, double antall, double kurs, double kurtasje)
+{
+    Transaction transaction(db);
+    if (numberChanged(number, oldNumber))
+        deleteFirst(db, kUtbyttePattern, oldNumber);
+    // The dividend's number is its own (purchases and sales may not use it), so the entry is
+    // found by the number alone.
+    ResultSet entries = db.openTable(table, quoted(Transnummer) + QStringLiteral(" = ?"), {number});
+    writeFirst(entries, number, ticker, date, antall * kurs - kurtasje, kUtbytteAvAksjer);
+    transaction.commit();
+}
+
+// ---------------------------------------------------------------- The cash window
+
+ResultSet LoadCashEntries(Database &db)
+{
+    return db.openTable(table, notBlank());
+}
+
+ResultSet LoadCashEntry(Database &db, qint64 rowid)
+{
+    return db.openTable(table, QStringLiteral("rowid = ?"), {rowid});
+}
+
+CashEntryForm ShownCashEntry(const ResultSet &entries, const Session &session)
+{
+    const Notation &n = session.notation;
+    CashEntryForm form;
+    form.Transnummer = TextOrEmpty(entries.value(Transnummer), n);
+    form.Ticker = TextOrEmpty(entries.value(Ticker), n);
+    form.Dato = DateFromText(entries.value(Dato), session.today(), n);
+    form.Beløp = Format(entries.value(Beløp), kStandard, n);
+    form.TransType = TextOrEmpty(entries.value(TransType), n);
+    if (form.TransType.isEmpty())
+        form.TransType = kEkstraordinærEndring;
+    return form;
+}
+
+bool CashEntryChanged(const CashEntryForm &form, const ResultSet *current, const Session &session)
+{
+    if (!current || current->bof() || current->eof())
+        return !form.Transnummer.isEmpty() || !form.Ticker.isEmpty() || !form.TransType.isEmpty()
+               || !form.Beløp.isEmpty() || !form.Dato.isEmpty();
+    const Notation &n = session.notation;
+    const QString storedType = TextOrEmpty(current->value(TransType), n);
+    // The amount is compared as the window shows it, so that an amount with more decimals
+    // than "Standard" shows does not count as changed by being shown.
+    const double shownAmount = NumberOrZero(Format(current->value(Beløp), kStandard, n), n);
+    return withoutTrailingBlanks(form.Transnummer) != TextOrEmpty(current->value(Transnummer), n)
+           || withoutTrailingBlanks(form.Ticker) != TextOrEmpty(current->value(Ticker), n)
+           || (form.TransType != storedType && form.TransType != kEkstraordinærEndring)
+           || NumberOrZero(form.Beløp, n) != shownAmount
+           || DateValueFromText(form.Dato, session.today(), n)
+                  != DateValueFromText(current->value(Dato), session.today(), n);
+}
+
+QString CheckCashEntry(const CashEntryForm &form, const Session &session)
+{
+    if (form.Transnummer.trimmed().isEmpty())
+        return kTransnummerMissingMessage;
+    if (!DateValueFromText(form.Dato, session.today(), session.notation).isValid())
+        return kDatoInvalidMessage;
+    if (NumberOrZero(form.Beløp, session.notation) == 0)
+        return kBeløpMissingMessage;
+    return {};
+}
+
+QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *current, bool askUser)
+{
+    const QString refusal = CheckCashEntry(form, session);
+    if (!refusal.isEmpty())
+        return refusal;
+    const bool isNew = !current || current->bof() || current->eof();
+    if (!isNew && askUser
+        && session.prompter().ask(kEditCashEntryQuestion, Buttons::YesNo, {}, Answer::Yes) != Answer::Yes)
+        return {};
+
+    const QString type = form.TransType.trimmed().isEmpty() ? kEkstraordinærEndring : form.TransType;
+    const QVariantHash values{
+        {Transnummer, withoutTrailingBlanks(form.Transnummer)},
+        {Ticker, form.Ticker},
+        {TransType, type},
+        {Beløp, NumberOrZero(form.Beløp, session.notation)},
+        {Dato, storedDate(DateValueFromText(form.Dato, session.today(), session.notation))},
+    };
+    Database &db = *session.MainDatabase;
+    Transaction transaction(db);
+    if (isNew) {
+        noEntries(db).add(values);
+    } else {
+        current->edit(values);
+    }
+    transaction.commit();
+    return {};
+}
+
+bool DeleteCashEntry(Session &session, ResultSet &entries, bool askUser)
+{
+    if (askUser && session.prompter().ask(kDeleteCashEntryQuestion, Buttons::YesNo, {}, Answer::Yes) != Answer::Yes)
+        return false;
+    if (entries.bof() || entries.eof())
+        return false;
+    Transaction transaction(*session.MainDatabase);
+    entries.remove();
+    transaction.commit();
+    return true;
+}
+
+CashSeekResult SeekCashEntries(Session &session, const QString &answer)
+{
+    const QString s = answer.toUpper();
+    const Notation &n = session.notation;
+    // One read of the ledger in the seek's order; the criteria are tried on it in turn.
+    const ResultSet all = session.MainDatabase->openTable(table, notBlank(), {}, quoted(Ticker) + QStringLiteral(", rowid"));
+    const int transnummer = int(all.fields().indexOf(Transnummer));
+    const int ticker = int(all.fields().indexOf(Ticker));
+    const int dato = int(all.fields().indexOf(Dato));
+    const int transType = int(all.fields().indexOf(TransType));
+
+    const auto like = [](const QRegularExpression &pattern, int column) {
+        return [pattern, column](const ResultSet::Row &row) {
+            const QVariant &value = row.values.at(column);
+            return !value.isNull() && pattern.match(value.toString().toUpper()).hasMatch();
+        };
+    };
+    std::vector<std::function<bool(const ResultSet::Row &)>> criteria{
+        like(likePattern(s), transnummer),
+        like(likePattern(s), ticker),
+    };
+    // A text that is no date finds no entry by date.
+    const QDate date = DateValueFromText(s, session.today(), n);
+    if (date.isValid())
+        criteria.push_back([iso = IsoDate(date), dato](const ResultSet::Row &row) {
+            return row.values.at(dato).toString() == iso;
+        });
+    criteria.push_back(like(likePattern(QLatin1Char('*') + withoutTrailingBlanks(s) + QLatin1Char('*')), transType));
+
+    for (const auto &matches : criteria) {
+        QVector<ResultSet::Row> rows;
+        for (int i = 0; i < all.count(); ++i)
+            if (matches(all.row(i)))
+                rows.append(all.row(i));
+        if (!rows.isEmpty())
+            return {ResultSet(all.fields(), rows, session.MainDatabase.get(), table), {}};
+    }
+    return {ResultSet(all.fields(), {}, session.MainDatabase.get(), table),
+            QStringLiteral("Det finnes ingen poster som inneholder ") + s + QLatin1Char('.')};
+}
+
+QString ExpandAmountShortcut(const QString &text, const Notation &n)
+{
+    if (text.isEmpty())
+        return text;
+    const QChar last = text.back().toUpper();
+    const int shift = last == QLatin1Char('H') ? 2 : last == QLatin1Char('T') ? 3 : last == QLatin1Char('M') ? 6 : 0;
+    if (shift == 0)
+        return text;
+    // Moving the decimal mark in the digits keeps the result exact (1.1H is 110, not 110.00000000000001).
+    LeadingNumber number = leadingNumber(text.chopped(1));
+    number.fraction = number.fraction.leftJustified(shift, QLatin1Char('0'));
+    QString whole = number.whole + number.fraction.left(shift);
+    QString fraction = number.fraction.mid(shift);
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    QString result = whole + (fraction.isEmpty() ? QString() : n.decimalMark + fraction);
+    if (result == QLatin1String("0"))
+        return result;
+    return number.negative ? QLatin1Char('-') + result : result;
+}
+
+bool IsAutomaticCashEntry(const QString &transType)
+{
+    return transType == kKjøpAvAksjer || transType == kSalgAvAksjer || transType == kUtbytteAvAksjer;
+}
