@@ -1,0 +1,491 @@
+#include "register/Register.h"
+
+#include "data/Conversions.h"
+#include "data/Format.h"
+#include "data/Schema.h"
+#include "settings/Session.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+using namespace db::Verdipapir2;
+
+inline const QString kChangeRecordQuestion = QStringLiteral("Vil du endre denne posten?");
+inline const QString kDeleteQuestion = QStringLiteral("Vil du virkelig slette denne posten?");
+inline const QString kRenameTitle = QStringLiteral("Endre Ticker");
+inline const QString kSeekFoundSymbol = QStringLiteral("Søkeord finnes som symbol, velg se poster for å oppheve søk");
+inline const QString kSeekFoundName = QStringLiteral("Søkeord funnet i navn, velg se poster for å oppheve søk");
+inline const QString kSeekFoundCompanyNumber =
+    QStringLiteral("Søkeord funnet i foretagsnummer, velg se poster for å oppheve søk");
+
+QString symbolLockedMessage(const QString &symbol)
+{
+    return QStringLiteral("Du kan ikke bytte symbol på denne posten, det er registrert kjøp med tickeren ") + symbol +
+           QLatin1Char('.');
+}
+
+QString deleteRefusedMessage(const QString &symbol)
+{
+    return QStringLiteral("Du kan ikke slette posten, det er registrert kjøp med tickeren ") + symbol +
+           QLatin1Char('.');
+}
+
+QString renameQuestion(const QString &oldTicker, const QString &newTicker)
+{
+    return QStringLiteral("Vil du endre kode fra ") + oldTicker + QStringLiteral(" til ") + newTicker +
+           QLatin1Char('?');
+}
+
+QString historyFailedMessage(const QString &oldTicker, const QString &newTicker, const QString &failure)
+{
+    return QStringLiteral("Verdipapiret har fått koden ") + newTicker +
+           QStringLiteral(", men kurshistorikken kunne ikke flyttes fra ") + oldTicker + QStringLiteral(". ") + failure;
+}
+
+// How a field is written when the form is saved.
+enum class Rule {
+    Text,             // always, as TextOrEmpty of the field
+    NumberIfFilled,   // NumberOrZero of the field when the field is not empty
+    NumberIfNonZero,  // NumberOrZero of the field when that number is not 0
+    DateIfDate,       // the date when the field holds one
+    TrimmedIfFilled,  // the trimmed text when it is not empty
+};
+
+struct Field {
+    const QString &column;
+    QString RegisterRecord::*member;
+    Rule rule;
+};
+
+// The window's fields and their columns. The company number is stored as typed (trimmed):
+// reading it as a number would silently drop a number written with blanks or letters.
+const Field kFields[] = {
+    {KURSDATO, &RegisterRecord::KursDato, Rule::DateIfDate},
+    {RiskHistorie, &RegisterRecord::RiskHistorie, Rule::Text},
+    {TICKER, &RegisterRecord::Ticker, Rule::Text},
+    {BESKRIVELSE, &RegisterRecord::Beskrivelse, Rule::Text},
+    {KURS, &RegisterRecord::Kurs, Rule::NumberIfFilled},
+    {ÅRSKURS, &RegisterRecord::Årskurs, Rule::NumberIfFilled},
+    {FJOR, &RegisterRecord::Fjor, Rule::NumberIfFilled},
+    {OMREGNET, &RegisterRecord::Omregnet, Rule::NumberIfFilled},
+    {PÅLYDENDE, &RegisterRecord::Pålydende, Rule::NumberIfNonZero},
+    {FORETAGSNUMMER, &RegisterRecord::Foretagsnummer, Rule::TrimmedIfFilled},
+    {RISKBELØP, &RegisterRecord::Riskbeløp, Rule::NumberIfNonZero},
+    {AKSJETYPE, &RegisterRecord::Aksjetype, Rule::Text},
+    {RISKDATO, &RegisterRecord::Riskdato, Rule::DateIfDate},
+    {LinkString, &RegisterRecord::LinkString, Rule::Text},
+    {LinkType, &RegisterRecord::LinkType, Rule::Text},
+    {SkattKode, &RegisterRecord::SkattKode, Rule::Text},
+    {ISIN, &RegisterRecord::ISIN, Rule::Text},
+};
+
+// The column values the save writes; a field whose rule leaves the column unchanged is absent.
+QVariantHash columnValues(const RegisterRecord &form, const Session &session)
+{
+    const Notation &n = session.notation;
+    QVariantHash values;
+    for (const Field &field : kFields) {
+        const QString &text = form.*field.member;
+        switch (field.rule) {
+        case Rule::Text:
+            values.insert(field.column, TextOrEmpty(text, n));
+            break;
+        case Rule::NumberIfFilled:
+            if (!text.isEmpty())
+                values.insert(field.column, NumberOrZero(text, n));
+            break;
+        case Rule::NumberIfNonZero:
+            if (const double number = NumberOrZero(text, n); number != 0)
+                values.insert(field.column, number);
+            break;
+        case Rule::DateIfDate:
+            if (const QDate date = DateValueFromText(text, session.today(), n); date.isValid())
+                values.insert(field.column, IsoDate(date));
+            break;
+        case Rule::TrimmedIfFilled:
+            if (const QString trimmed = text.trimmed(); !trimmed.isEmpty())
+                values.insert(field.column, trimmed);
+            break;
+        }
+    }
+    return values;
+}
+
+QString symbolOf(const ResultSet &records)
+{
+    return TextOrEmpty(records.value(TICKER));
+}
+
+bool hasCurrentRow(const ResultSet *records)
+{
+    return records && !records->bof() && !records->eof();
+}
+
+// The wildcard pattern "*text*" of a seek as a regular expression: "*" any run, "?" one character.
+QRegularExpression containsPattern(const QString &text)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*'))
+            pattern += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else
+            pattern += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
+
+const QVector<ShareType> &ShareTypes()
+{
+    static const QVector<ShareType> types = {
+        {QStringLiteral("Eiendom - Norske aksjer/grunnfondsbevis registrert i VPS"), QStringLiteral("A1")},
+        {QStringLiteral("Finans - Norske aksjer/grunnfondsbevis registrert i VPS"), QStringLiteral("A2")},
+        {QStringLiteral("Handel - Norske aksjer/grunnfondsbevis registrert i VPS"), QStringLiteral("A3")},
+        {QStringLiteral("Industri - Norske aksjer/grunnfondsbevis registrert i VPS"), QStringLiteral("A4")},
+        {QStringLiteral("IT og kommunikasjon - Norske aksjer/grunnfondsbevis registrert i VPS"), QStringLiteral("A5")},
+        {QStringLiteral("Media og forlagsvirksomhet - Norske aksjer/grunnfondsbevis registrert i VPS"),
+         QStringLiteral("A6")},
+        {QStringLiteral("Offshore - Norske aksjer/grunnfondsbevis registrert i VPS"), QStringLiteral("A7")},
+        {QStringLiteral("Shipping - Norske aksjer/grunnfondsbevis registrert i VPS"), QStringLiteral("A8")},
+        {QStringLiteral("Transport - Norske aksjer/grunnfondsbevis registrert i VPS"), QStringLiteral("A9")},
+        {kDefaultShareType, QStringLiteral("A10")},
+        {QStringLiteral("Norske aksjer/grunnfondsbevis ikke registrert i VPS"), QStringLiteral("B")},
+        {QStringLiteral("Utenlandske aksjer"), QStringLiteral("C")},
+        {QStringLiteral("Andeler i aksjefond registrert i VPS"), QStringLiteral("D")},
+        {QStringLiteral("Andeler i obligasjonsfond registrert i VPS"), QStringLiteral("E")},
+        {QStringLiteral("Andeler i aksjefond ikke registrert i VPS"), QStringLiteral("F")},
+        {QStringLiteral("Andeler i obligasjonsfond ikke registrert i VPS"), QStringLiteral("G")},
+        {QStringLiteral("Andeler utenlandske aksjefond"), QStringLiteral("H")},
+        {QStringLiteral("Andeler utenlandske obligasjonsfond"), QStringLiteral("I")},
+        {QStringLiteral("Opsjoner"), QStringLiteral("J")},
+    };
+    return types;
+}
+
+std::optional<QString> TaxCodeOf(const QString &shareType)
+{
+    for (const ShareType &type : ShareTypes())
+        if (type.text == shareType)
+            return type.taxCode;
+    return std::nullopt;
+}
+
+RegisterRecord NewRegisterRecord()
+{
+    RegisterRecord form;
+    form.Aksjetype = kDefaultShareType;
+    return form;
+}
+
+ResultSet LoadRegister(Database &db, bool alphabetic)
+{
+    return db.openTable(table, {}, {}, alphabetic ? quoted(TICKER) + QStringLiteral(", rowid") : QStringLiteral("rowid"));
+}
+
+ResultSet FindSecurity(Database &db, const QString &symbol)
+{
+    return db.openTable(table, quoted(TICKER) + QStringLiteral(" = ?"), {symbol},
+                        quoted(TICKER) + QStringLiteral(", rowid"));
+}
+
+QStringList TickerList(Database &db)
+{
+    const ResultSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> '' ORDER BY %1")
+                                        .arg(quoted(TICKER), quoted(table)));
+    QStringList symbols;
+    symbols.reserve(rows.count());
+    for (int i = 0; i < rows.count(); ++i)
+        symbols << rows.row(i).values.at(0).toString();
+    return symbols;
+}
+
+bool SecurityExists(Database &db, const QString &symbol)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoted(table), quoted(TICKER)),
+                      {symbol})
+                .isNull();
+}
+
+QString SecurityName(Database &db, const QString &symbol)
+{
+    return TextOrEmpty(db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
+                                     .arg(quoted(BESKRIVELSE), quoted(table), quoted(TICKER)),
+                                 {symbol}));
+}
+
+bool TickerFinnes(Database &db, const QString &symbol)
+{
+    if (symbol.isEmpty())
+        return false;
+    return !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                          .arg(quoted(db::Aksjekjøp::table), quoted(db::Aksjekjøp::Ticker)),
+                      {symbol})
+                .isNull();
+}
+
+RegisterRecord ReadRegisterRecord(const ResultSet &records, const Session &session)
+{
+    RegisterRecord form;
+    for (const Field &field : kFields) {
+        if (!records.hasField(field.column))
+            continue;
+        const QVariant value = records.value(field.column);
+        form.*field.member = field.rule == Rule::DateIfDate ? DateFromText(value, session.today(), session.notation)
+                                                            : TextOrEmpty(value, session.notation);
+    }
+    return form;
+}
+
+bool RegisterRecordChanged(const RegisterRecord &form, const ResultSet *records, const Session &session)
+{
+    if (!records) {
+        for (const QString *text : {&form.Ticker, &form.Beskrivelse, &form.Kurs, &form.Årskurs, &form.Fjor,
+                                    &form.Pålydende, &form.Foretagsnummer, &form.KursDato})
+            if (!text->isEmpty())
+                return true;
+        return false;
+    }
+    if (!hasCurrentRow(records))
+        return false;
+    const Notation &n = session.notation;
+    try {
+        const auto textDiffers = [&](const QString &column, const QString &text) {
+            return TextOrEmpty(records->value(column), n) != TextOrEmpty(text, n);
+        };
+        const auto numberDiffers = [&](const QString &column, const QString &text, double tolerance) {
+            return std::fabs(NumberOrZero(records->value(column), n) - NumberOrZero(text, n)) > tolerance;
+        };
+        const auto dateDiffers = [&](const QString &column, const QString &text) {
+            const QString stored = DateFromText(records->value(column), session.today(), n);
+            const QString typed = DateFromText(text, session.today(), n);
+            return !stored.isEmpty() && !typed.isEmpty() && stored != typed;
+        };
+        return textDiffers(RiskHistorie, form.RiskHistorie) || textDiffers(TICKER, form.Ticker) ||
+               textDiffers(BESKRIVELSE, form.Beskrivelse) || textDiffers(FORETAGSNUMMER, form.Foretagsnummer) ||
+               textDiffers(LinkString, form.LinkString) || textDiffers(LinkType, form.LinkType) ||
+               numberDiffers(KURS, form.Kurs, 1e-10) || numberDiffers(ÅRSKURS, form.Årskurs, 1e-10) ||
+               numberDiffers(OMREGNET, form.Omregnet, 1e-10) || numberDiffers(PÅLYDENDE, form.Pålydende, 1e-10) ||
+               numberDiffers(RISKBELØP, form.Riskbeløp, 1e-10) || numberDiffers(FJOR, form.Fjor, 0) ||
+               dateDiffers(RISKDATO, form.Riskdato) || dateDiffers(KURSDATO, form.KursDato);
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+QString CheckTickerField(const QString &text)
+{
+    return text.size() > kMaxTickerLength ? kMaxTickerMessage : QString();
+}
+
+bool KursLeaveSetsKursDato(const QString &kurs, const QString &kursOnEntry, const QString &kursDato,
+                           const Session &session)
+{
+    const QString format = QStringLiteral("0.0000");
+    return Format(kurs, format, session.notation) != Format(kursOnEntry, format, session.notation) ||
+           kursDato.isEmpty();
+}
+
+SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet *records, bool askUser)
+{
+    SaveResult result;
+    if (form.Ticker.isEmpty()) {
+        result.step = SaveStep::EmptySymbol;
+        result.message = kEmptyTickerMessage;
+        return result;
+    }
+    // Symbols are kept in upper case; the field upper-cases what is typed.
+    RegisterRecord upper = form;
+    upper.Ticker = form.Ticker.toUpper();
+    const QString symbol = TextOrEmpty(upper.Ticker);
+    Database &db = *session.MainDatabase;
+    try {
+        Transaction transaction(db);
+        const QVariantHash values = columnValues(upper, session);
+        if (!hasCurrentRow(records)) {
+            if (SecurityExists(db, symbol)) {
+                result.step = SaveStep::Duplicate;
+                result.message = kDuplicateTickerMessage;
+                return result;
+            }
+            QStringList columns;
+            QStringList marks;
+            QVariantList params;
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                columns << quoted(it.key());
+                marks << QStringLiteral("?");
+                params << it.value();
+            }
+            db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(quoted(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                       params);
+            result.rowid = db.lastInsertRowid();
+        } else {
+            if (askUser && session.prompter().ask(kChangeRecordQuestion, Buttons::YesNo) != Answer::Yes) {
+                result.step = SaveStep::Declined;
+                return result;
+            }
+            const QString stored = symbolOf(*records);
+            if (stored != symbol && TickerFinnes(db, stored)) {
+                result.step = SaveStep::SymbolLocked;
+                result.message = symbolLockedMessage(stored);
+                result.storedTicker = stored;
+                return result;
+            }
+            records->edit(values);
+            result.rowid = records->rowid();
+        }
+        transaction.commit();
+    } catch (const DbError &error) {
+        result.step = SaveStep::Failed;
+        result.failure = error.kind();
+        result.message = kCannotSaveMessage + error.message();
+        result.rowid = 0;
+    }
+    return result;
+}
+
+RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QString &newTicker, bool askUser)
+{
+    RenameResult result;
+    const auto refuse = [&](RenameStep step, const QString &message) {
+        result.step = step;
+        result.message = message;
+        return result;
+    };
+    // Lots, sales and cash entries must carry the symbol exactly as the register does.
+    const QString newSymbol = newTicker.toUpper();
+    if (const QString refusal = CheckTickerField(newSymbol); !refusal.isEmpty())
+        return refuse(RenameStep::Refused, refusal);
+    if (newSymbol.isEmpty() || oldTicker.isEmpty() || newSymbol == oldTicker)
+        return result;
+    Database &db = *session.MainDatabase;
+    qint64 renamedRow = 0;
+    try {
+        if (SecurityExists(db, newSymbol))
+            return refuse(RenameStep::Refused, kTickerExistsMessage);
+        if (!SecurityExists(db, oldTicker))
+            return refuse(RenameStep::Refused, kSymbolMissingMessage);
+        if (askUser && session.prompter().ask(renameQuestion(oldTicker, newSymbol), Buttons::YesNo, kRenameTitle) !=
+                           Answer::Yes)
+            return refuse(RenameStep::Declined, {});
+
+        Transaction transaction(db);
+        const auto rename = [&](const QString &tableName, const QString &column) {
+            db.execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 = ?2").arg(quoted(tableName), quoted(column)),
+                       {newSymbol, oldTicker});
+        };
+        rename(db::Aksjekjøp::table, db::Aksjekjøp::Ticker);
+        rename(db::Aksjesalg::table, db::Aksjesalg::Ticker);
+        rename(db::Transaksjon::table, db::Transaksjon::Ticker);
+        renamedRow = db.scalar(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                                   .arg(quoted(table), quoted(TICKER)),
+                               {oldTicker})
+                         .toLongLong();
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(table), quoted(TICKER)),
+                   {newSymbol, renamedRow});
+        transaction.commit();
+    } catch (const DbError &error) {
+        return refuse(RenameStep::Failed, error.message());
+    }
+    result.step = RenameStep::Renamed;
+
+    // The price history lives in its own file and follows once the portfolio is consistent.
+    if (session.HistoryDatabase) {
+        Database &history = *session.HistoryDatabase;
+        try {
+            Transaction transaction(history);
+            history.execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 = ?2")
+                                .arg(quoted(db::History::table), quoted(db::History::Symbol)),
+                            {newSymbol, oldTicker});
+            transaction.commit();
+        } catch (const DbError &error) {
+            result.step = RenameStep::HistoryFailed;
+            result.message = historyFailedMessage(oldTicker, newSymbol, error.message());
+        }
+    }
+
+    try {
+        ResultSet records = LoadRegister(db, false);
+        records.findFirst([&](const ResultSet &rows) { return rows.rowid() == renamedRow; });
+        result.records = std::move(records);
+    } catch (const DbError &) {
+        // The rename stands; the window then shows the register when it is next browsed.
+    }
+    return result;
+}
+
+DeleteResult DeleteSecurity(Session &session, ResultSet &records, bool askUser)
+{
+    DeleteResult result;
+    if (askUser && session.prompter().ask(kDeleteQuestion, Buttons::YesNo) != Answer::Yes)
+        return result;
+    if (!hasCurrentRow(&records))
+        return result;
+    Database &db = *session.MainDatabase;
+    const QString symbol = symbolOf(records);
+    Transaction transaction(db);
+    if (TickerFinnes(db, symbol)) {
+        result.message = deleteRefusedMessage(symbol);
+        return result;
+    }
+    records.remove();
+    transaction.commit();
+    result.deleted = true;
+    return result;
+}
+
+SeekResult SeekRegister(Database &db, const QString &text)
+{
+    const QString sought = text.toUpper();
+    ResultSet all = db.openTable(table, {}, {}, quoted(TICKER) + QStringLiteral(", rowid"));
+    const auto column = [&](const QString &field) {
+        for (int i = 0; i < all.fields().size(); ++i)
+            if (all.fields().at(i).compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        throw DbError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), field);
+    };
+    const int ticker = column(TICKER);
+    const int name = column(BESKRIVELSE);
+    const int number = column(FORETAGSNUMMER);
+    const QRegularExpression pattern = containsPattern(sought);
+
+    // A null column matches no criterion, as in the register's queries.
+    const auto folded = [](const ResultSet::Row &row, int column) -> std::optional<QString> {
+        const QVariant value = row.values.at(column);
+        return value.isNull() ? std::nullopt : std::optional<QString>(value.toString().toUpper());
+    };
+    const std::function<bool(const ResultSet::Row &)> criteria[] = {
+        [&](const ResultSet::Row &row) { return folded(row, ticker) == sought; },
+        [&](const ResultSet::Row &row) {
+            const auto value = folded(row, name);
+            return value && pattern.match(*value).hasMatch();
+        },
+        [&](const ResultSet::Row &row) {
+            const auto value = folded(row, number);
+            return value && pattern.match(*value).hasMatch();
+        },
+    };
+    const SeekMatch matches[] = {SeekMatch::Symbol, SeekMatch::Name, SeekMatch::CompanyNumber};
+    const QString messages[] = {kSeekFoundSymbol, kSeekFoundName, kSeekFoundCompanyNumber};
+
+    SeekResult result;
+    for (int c = 0; c < 3; ++c) {
+        QVector<ResultSet::Row> found;
+        for (int i = 0; i < all.count(); ++i)
+            if (criteria[c](all.row(i)))
+                found.append(all.row(i));
+        if (found.isEmpty())
+            continue;
+        result.match = matches[c];
+        result.message = messages[c];
+        result.records = ResultSet(all.fields(), std::move(found), &db, table);
+        return result;
+    }
+    result.message = kSymbolMissingMessage;
+    return result;
+}
