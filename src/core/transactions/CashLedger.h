@@ -14,6 +14,7 @@
 // - Beløp as typed: ExpandAmountShortcut.
 // - Leaving Dato or Ticker of a shown entry: IsAutomaticCashEntry of the stored type decides
 //   whether kDatoProtectedMessage / kTickerProtectedMessage is shown and the stored value put back.
+// - Navn and the drop-down TickerCombo: SecurityName and TickerList of register/Register.h.
 
 #include "data/Database.h"
 #include "data/Notation.h"
