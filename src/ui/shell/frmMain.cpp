@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -379,6 +380,15 @@ QWidget *frmMain::openWindow(const QString &name)
     widget->setObjectName(name);
     QMdiSubWindow *window = m_mdi->addSubWindow(widget);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame's own Ctrl+F4 would make the key ambiguous with "&Lukk", and neither would act.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    if (QMenu *system = window->systemMenu()) {
+        for (QAction *action : system->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(closeKey) > 0)
+                action->setShortcuts(keys);
+        }
+    }
     connect(window, &QObject::destroyed, this, [this] {
         // A closed window releases the record commands; the next active window claims them.
         if (!m_currentRecordForm)
