@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -179,4 +180,19 @@ TEST_F(SettingsWindowTest, LogoIsShownFromAnyPictureFormatAndKeptWhenUnreadable)
     const qint64 shown = logo->pixmap().cacheKey();
     window->loadLogo(portfolio.path(QStringLiteral("mangler.bmp")));
     EXPECT_EQ(logo->pixmap().cacheKey(), shown);
+}
+
+TEST_F(SettingsWindowTest, PrintCommandPrintsTheWindowOrSaysItCannot)
+{
+    open();
+    const QString pdf = portfolio.path(QStringLiteral("vindu.pdf"));
+    main.printer().setOutputFormat(QPrinter::PdfFormat);
+    main.printer().setOutputFileName(pdf);
+    button("cmdPrint")->click();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(prompter().messages.isEmpty());
+
+    main.printer().setOutputFileName(portfolio.path(QStringLiteral("mangler/vindu.pdf")));
+    button("cmdPrint")->click();
+    EXPECT_EQ(prompter().messages, QStringList{"Klarer ikke å skrive ut vinduet."});
 }

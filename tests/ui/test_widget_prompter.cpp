@@ -1,0 +1,72 @@
+#include "shell/WidgetPrompter.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `show` while a timer answers the dialog it opens with `caption`; returns the buttons seen.
+template <typename Show>
+QStringList answerWith(const QString &caption, Show show)
+{
+    QStringList buttons;
+    QTimer::singleShot(0, [&buttons, caption] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QPushButton *target = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (!button->isVisible())
+                continue;
+            buttons << button->text();
+            if (button->text() == caption)
+                target = button;
+        }
+        ASSERT_NE(target, nullptr) << caption.toStdString();
+        target->click();
+    });
+    show();
+    buttons.sort();
+    return buttons;
+}
+
+} // namespace
+
+TEST(WidgetPrompterTest, QuestionsUseNorwegianButtons)
+{
+    WidgetPrompter prompter;
+    Answer answer = Answer::Ok;
+    EXPECT_EQ(answerWith("Nei", [&] { answer = prompter.ask("Lagre?", Buttons::YesNoCancel); }),
+              (QStringList{"Avbryt", "Ja", "Nei"}));
+    EXPECT_EQ(answer, Answer::No);
+    EXPECT_EQ(answerWith("Avbryt", [&] { answer = prompter.ask("Lagre?", Buttons::YesNoCancel); }),
+              (QStringList{"Avbryt", "Ja", "Nei"}));
+    EXPECT_EQ(answer, Answer::Cancel);
+    EXPECT_EQ(answerWith("Ja", [&] { answer = prompter.ask("Slette?", Buttons::YesNo); }),
+              (QStringList{"Ja", "Nei"}));
+    EXPECT_EQ(answer, Answer::Yes);
+    EXPECT_EQ(answerWith("OK", [&] { prompter.inform("Lagret."); }), QStringList{"OK"});
+}
+
+TEST(WidgetPrompterTest, FailuresOfferAbortRetryAndIgnore)
+{
+    WidgetPrompter prompter;
+    FailureChoice choice = FailureChoice::Abort;
+    EXPECT_EQ(answerWith("Prøv igjen", [&] { choice = prompter.failure("Disken er full."); }),
+              (QStringList{"Avbryt", "Ignorer", "Prøv igjen"}));
+    EXPECT_EQ(choice, FailureChoice::Retry);
+    answerWith("Ignorer", [&] { choice = prompter.failure("Disken er full."); });
+    EXPECT_EQ(choice, FailureChoice::Ignore);
+}
+
+TEST(WidgetPrompterTest, InputBoxesReturnTheTextOrNothing)
+{
+    WidgetPrompter prompter;
+    std::optional<QString> text;
+    EXPECT_EQ(answerWith("OK", [&] { text = prompter.input("Søk etter:", {}, "NHY"); }),
+              (QStringList{"Avbryt", "OK"}));
+    EXPECT_EQ(text, std::optional<QString>("NHY"));
+    answerWith("Avbryt", [&] { text = prompter.input("Søk etter:"); });
+    EXPECT_FALSE(text.has_value());
+}
