@@ -71,6 +71,17 @@ QStringList RiskHistory::listLines() const
     return lines;
 }
 
+QList<int> RiskHistory::linesDated(QDate date) const
+{
+    const QString datePart = entryText(date, 0).left(10);
+    const QStringList entries = pieces();
+    QList<int> positions;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).left(10) == datePart)
+            positions << i;
+    return positions;
+}
+
 QString RiskHistory::entryText(QDate date, double amount, const Notation &n)
 {
     return QStringLiteral("%1.%2.%3")

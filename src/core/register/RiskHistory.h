@@ -44,6 +44,9 @@ public:
     // positions in listLines()), in list order.
     void removeLines(const QList<int> &selected);
 
+    // The positions in listLines() of the entries dated on this date.
+    QList<int> linesDated(QDate date) const;
+
     // The entry text "dd.mm.yyyy : amount;" of a date and an amount.
     static QString entryText(QDate date, double amount, const Notation &n = Notation::norwegian());
 

@@ -1,0 +1,289 @@
+// security add | update | rename | delete | risk | find | list | link-all
+#include "Cli.h"
+
+#include "data/Conversions.h"
+#include "data/Schema.h"
+#include "register/Links.h"
+#include "register/Register.h"
+#include "register/RiskHistory.h"
+
+#include <QMap>
+
+namespace {
+
+const QString kOptionsUsage = QStringLiteral(
+    "[--name T] [--price N] [--price-date D] [--year-price N] [--prev-year-price N] [--tax-value N] "
+    "[--nominal N] [--orgnr T] [--isin T] [--type TEXT] [--risk-amount N] [--risk-date D] [--link-type T] "
+    "[--link T]");
+
+QString noRiskOnDateMessage(const QString &date)
+{
+    return QStringLiteral("Ingen RISK-beløp med datoen %1.").arg(date);
+}
+
+// The options after the positional arguments, each with its value.
+QMap<QString, QString> parseOptions(const QStringList &args, const QStringList &known)
+{
+    QMap<QString, QString> options;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &option = args.at(i);
+        if (!known.contains(option))
+            throw UsageError(QStringLiteral("Ukjent valg: %1").arg(option));
+        if (i + 1 >= args.size())
+            throw UsageError(QStringLiteral("%1 mangler verdi").arg(option));
+        options.insert(option, args.at(++i));
+    }
+    return options;
+}
+
+// A symbol as the Ticker field takes it: upper-cased, at most 15 characters.
+QString tickerArgument(const QString &text)
+{
+    const QString refusal = CheckTickerField(text);
+    if (!refusal.isEmpty())
+        throw Refusal(refusal);
+    return text.toUpper();
+}
+
+// A number typed into a field: empty stays empty, otherwise the number as the field shows it.
+QString numberField(CliContext &context, const QString &option, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return GeneralNumber(parseNumber(option, text), context.session.notation);
+}
+
+// A date field after leaving it: the date's display text, or the text as typed when it is none.
+QString dateField(CliContext &context, const QString &text)
+{
+    const QString date = DateFromText(text, context.session.today(), context.session.notation);
+    return date.isEmpty() ? text : date;
+}
+
+// The share type of --type: a text of the list or its tax code; another text is kept as
+// typed and leaves the tax code as it was.
+void chooseShareType(RegisterRecord &form, const QString &text)
+{
+    for (const ShareType &type : ShareTypes()) {
+        if (type.text == text || type.taxCode.compare(text, Qt::CaseInsensitive) == 0) {
+            form.Aksjetype = type.text;
+            form.SkattKode = type.taxCode;
+            return;
+        }
+    }
+    form.Aksjetype = text;
+}
+
+// Fills the form from the options as the user fills the window's fields, in screen order.
+void applyOptions(CliContext &context, RegisterRecord &form, const QMap<QString, QString> &options)
+{
+    const Session &session = context.session;
+    const auto given = [&](const char *option) { return options.contains(QLatin1String(option)); };
+    const auto value = [&](const char *option) { return options.value(QLatin1String(option)); };
+    const auto number = [&](const char *option, QString &field) {
+        if (given(option))
+            field = numberField(context, QLatin1String(option), value(option));
+    };
+
+    if (given("--name"))
+        form.Beskrivelse = value("--name");
+    if (given("--orgnr"))
+        form.Foretagsnummer = value("--orgnr");
+    if (given("--isin"))
+        form.ISIN = value("--isin");
+    if (given("--type"))
+        chooseShareType(form, value("--type"));
+    if (given("--price")) {
+        const QString kursOnEntry = form.Kurs;
+        form.Kurs = numberField(context, QStringLiteral("--price"), value("--price"));
+        if (KursLeaveSetsKursDato(form.Kurs, kursOnEntry, form.KursDato, session))
+            form.KursDato = DateFromText(session.today(), session.today(), session.notation);
+    }
+    if (given("--price-date"))
+        form.KursDato = dateField(context, value("--price-date"));
+    number("--year-price", form.Årskurs);
+    number("--prev-year-price", form.Fjor);
+    number("--tax-value", form.Omregnet);
+    number("--nominal", form.Pålydende);
+    number("--risk-amount", form.Riskbeløp);
+    if (given("--risk-date"))
+        form.Riskdato = dateField(context, value("--risk-date"));
+    if (given("--link-type")) {
+        form.LinkType = value("--link-type");
+        const LinkSubject subject{form.Ticker, form.Beskrivelse, form.ISIN, form.Foretagsnummer};
+        if (const auto link = LinkStringForChoice(*session.MainDatabase, form.LinkType, subject))
+            form.LinkString = *link;
+    }
+    if (given("--link"))
+        form.LinkString = value("--link");
+}
+
+const QStringList &fieldOptions()
+{
+    static const QStringList options = {"--name",      "--price",      "--price-date", "--year-price",
+                                        "--prev-year-price", "--tax-value", "--nominal", "--orgnr",
+                                        "--isin",      "--type",       "--risk-amount", "--risk-date",
+                                        "--link-type", "--link"};
+    return options;
+}
+
+// A save that did not go through ends the command: a rule's refusal exits 1, a storage failure 3.
+void requireSaved(const SaveResult &result)
+{
+    switch (result.step) {
+    case SaveStep::Saved:
+        return;
+    case SaveStep::Failed:
+        if (result.failure == DbErrorKind::TextTooLong)
+            throw Refusal(result.message);
+        throw DbError(result.failure, result.message);
+    default:
+        throw Refusal(result.message);
+    }
+}
+
+// The stored security, as a jump to its symbol shows it.
+ResultSet storedSecurity(CliContext &context, const QString &ticker)
+{
+    ResultSet records = FindSecurity(*context.session.MainDatabase, tickerArgument(ticker));
+    if (records.isEmpty())
+        throw Refusal(kSymbolMissingMessage);
+    return records;
+}
+
+int addSecurity(CliContext &context, const QStringList &args)
+{
+    if (args.isEmpty())
+        throw UsageError(QStringLiteral("security add trenger TICKER"));
+    RegisterRecord form = NewRegisterRecord();
+    form.Ticker = tickerArgument(args.first());
+    applyOptions(context, form, parseOptions(args.mid(1), fieldOptions()));
+    requireSaved(SaveSecurity(context.session, form, nullptr, false));
+    return ExitDone;
+}
+
+int updateSecurity(CliContext &context, const QStringList &args)
+{
+    if (args.isEmpty())
+        throw UsageError(QStringLiteral("security update trenger TICKER"));
+    const QMap<QString, QString> options = parseOptions(args.mid(1), fieldOptions());
+    ResultSet records = storedSecurity(context, args.first());
+    RegisterRecord form = ReadRegisterRecord(records, context.session);
+    applyOptions(context, form, options);
+    requireSaved(SaveSecurity(context.session, form, &records, false));
+    return ExitDone;
+}
+
+int renameSecurity(CliContext &context, const QStringList &args)
+{
+    if (args.size() != 2 || args.at(1).isEmpty())
+        throw UsageError(QStringLiteral("security rename trenger GAMMEL og NY"));
+    const RenameResult result = RenameSecurity(context.session, args.at(0).toUpper(), args.at(1), false);
+    switch (result.step) {
+    case RenameStep::Renamed:
+    case RenameStep::Unchanged:
+        return ExitDone;
+    case RenameStep::HistoryFailed:
+        err() << result.message << Qt::endl;
+        return ExitFailure;
+    case RenameStep::Failed:
+        throw DbError(DbErrorKind::Other, result.message);
+    case RenameStep::Refused:
+    case RenameStep::Declined:
+        break;
+    }
+    throw Refusal(result.message);
+}
+
+int deleteSecurity(CliContext &context, const QStringList &args)
+{
+    if (args.size() != 1)
+        throw UsageError(QStringLiteral("security delete trenger TICKER"));
+    ResultSet records = storedSecurity(context, args.first());
+    const DeleteResult result = DeleteSecurity(context.session, records, false);
+    if (!result.deleted)
+        throw Refusal(result.message);
+    return ExitDone;
+}
+
+int securityRisk(CliContext &context, const QStringList &args)
+{
+    const bool add = args.size() == 4 && args.at(1) == QLatin1String("add");
+    const bool remove = args.size() == 3 && args.at(1) == QLatin1String("delete");
+    if (!add && !remove)
+        throw UsageError(QStringLiteral("security risk trenger TICKER add DATO BELØP eller TICKER delete DATO"));
+    Session &session = context.session;
+    ResultSet records = storedSecurity(context, args.first());
+    RegisterRecord form = ReadRegisterRecord(records, session);
+    RiskHistory history(form.RiskHistorie);
+    if (add) {
+        // "Sett inn RISK" takes what stands in Riskdato and Riskbeløp, and the save stores them too.
+        form.Riskdato = dateField(context, args.at(2));
+        form.Riskbeløp = numberField(context, QStringLiteral("BELØP"), args.at(3));
+        const QString refusal = history.insert(form.Riskdato, form.Riskbeløp, session.today(), session.notation);
+        if (!refusal.isEmpty())
+            throw Refusal(refusal);
+    } else {
+        const QDate date = parseDate(QStringLiteral("DATO"), args.at(2), session);
+        const QList<int> lines = history.linesDated(date);
+        if (lines.isEmpty())
+            throw Refusal(noRiskOnDateMessage(RiskHistory::entryText(date, 0).left(10)));
+        history.removeLines(lines);
+    }
+    form.RiskHistorie = history.text();
+    requireSaved(SaveSecurity(session, form, &records, false));
+    return ExitDone;
+}
+
+int findSecurity(CliContext &context, const QStringList &args)
+{
+    if (args.size() != 1)
+        throw UsageError(QStringLiteral("security find trenger TEKST"));
+    const SeekResult result = SeekRegister(*context.session.MainDatabase, args.first());
+    if (result.match == SeekMatch::None)
+        throw Refusal(result.message);
+    out() << result.message << '\n';
+    ResultSet rows = result.records;
+    for (bool more = rows.first(); more; more = rows.next())
+        out() << TextOrEmpty(rows.value(db::Verdipapir2::TICKER)) << '\n';
+    out().flush();
+    return ExitDone;
+}
+
+int listSecurities(CliContext &context, const QStringList &args)
+{
+    if (!args.isEmpty())
+        throw UsageError(QStringLiteral("security list tar ingen argumenter"));
+    printListing(LoadRegister(*context.session.MainDatabase, false));
+    return ExitDone;
+}
+
+int linkAll(CliContext &context, const QStringList &args)
+{
+    if (args.size() != 1)
+        throw UsageError(QStringLiteral("security link-all trenger TYPE"));
+    ApplyLinkToAll(*context.session.MainDatabase, args.first());
+    return ExitDone;
+}
+
+const RegisterCommands registered{
+    {QStringLiteral("security add"), QStringLiteral("TICKER ") + kOptionsUsage,
+     QStringLiteral("legger inn et nytt verdipapir som vinduet Vedlikehold Verdipapir lagrer en ny post"),
+     addSecurity},
+    {QStringLiteral("security update"), QStringLiteral("TICKER ") + kOptionsUsage,
+     QStringLiteral("endrer et lagret verdipapir; felt uten valg beholder verdien"), updateSecurity},
+    {QStringLiteral("security rename"), QStringLiteral("GAMMEL NY"),
+     QStringLiteral("gir verdipapiret nytt symbol, også i kjøp, salg, transaksjoner og kurshistorikk"),
+     renameSecurity},
+    {QStringLiteral("security delete"), QStringLiteral("TICKER"),
+     QStringLiteral("sletter verdipapiret; nektes så lenge det er registrert kjøp"), deleteSecurity},
+    {QStringLiteral("security risk"), QStringLiteral("TICKER add DATO BELØP | TICKER delete DATO"),
+     QStringLiteral("setter inn eller sletter et RISK-beløp og lagrer verdipapiret"), securityRisk},
+    {QStringLiteral("security find"), QStringLiteral("TEKST"),
+     QStringLiteral("søker etter symbol, deler av navn eller foretagsnummer"), findSecurity},
+    {QStringLiteral("security list"), {}, QStringLiteral("viser verdipapirregisteret"), listSecurities},
+    {QStringLiteral("security link-all"), QStringLiteral("TYPE"),
+     QStringLiteral("gir alle verdipapirer linktypen og dens linktekst (Legg til alle poster)"), linkAll},
+};
+
+} // namespace
