@@ -184,7 +184,8 @@ RegisterRecord NewRegisterRecord()
 
 ResultSet LoadRegister(Database &db, bool alphabetic)
 {
-    return db.openTable(table, {}, {}, alphabetic ? quoted(TICKER) + QStringLiteral(", rowid") : QStringLiteral("rowid"));
+    const QString order = alphabetic ? quoted(TICKER) + QStringLiteral(", rowid") : QStringLiteral("rowid");
+    return db.openTable(table, {}, {}, order);
 }
 
 ResultSet FindSecurity(Database &db, const QString &symbol)

@@ -113,8 +113,8 @@ void RiskHistory::removeLines(const QList<int> &selected)
         if (chosen.contains(i))
             continue;
         const QString &line = lines.at(i);
-        rebuilt += line.mid(kLineDate.size(), 10) + kEntrySeparator + line.mid(kLineDate.size() + 10 + kLineAmount.size()) +
-                   QLatin1Char(';');
+        const qsizetype amountStart = kLineDate.size() + 10 + kLineAmount.size();
+        rebuilt += line.mid(kLineDate.size(), 10) + kEntrySeparator + line.mid(amountStart) + QLatin1Char(';');
     }
     m_text = rebuilt;
 }

@@ -34,7 +34,9 @@ struct StoredSecurity {
 void addPurchase(Database &db, const QString &ticker, const QString &number = "K1")
 {
     insertRow(db, db::Aksjekjøp::table,
-              {{db::Aksjekjøp::Transnummer, number}, {db::Aksjekjøp::Ticker, ticker}, {db::Aksjekjøp::Antall, 100.0}});
+              {{db::Aksjekjøp::Transnummer, number},
+               {db::Aksjekjøp::Ticker, ticker},
+               {db::Aksjekjøp::Antall, 100.0}});
 }
 
 } // namespace
@@ -262,7 +264,8 @@ TEST(RegisterRename, APriceHistoryThatCannotFollowIsReportedWhileThePortfolioSta
         "Verdipapiret har fått koden NHX, men kurshistorikken kunne ikke flyttes fra NHY. "))
         << result.message.toStdString();
     EXPECT_TRUE(SecurityExists(f.p.db(), "NHX"));
-    EXPECT_EQ(f.tickers(db::Aksjekjøp::table, db::Aksjekjøp::Ticker), (QVariantList{QVariant(), "NHX", "NHX", "OTHER"}));
+    EXPECT_EQ(f.tickers(db::Aksjekjøp::table, db::Aksjekjøp::Ticker),
+              (QVariantList{QVariant(), "NHX", "NHX", "OTHER"}));
     // The price history is left whole under the old symbol.
     EXPECT_EQ(f.prices(), (QVariantList{"NHY", "NHY", "OTHER", "NHX"}));
 }
