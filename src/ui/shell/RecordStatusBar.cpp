@@ -33,8 +33,3 @@ void RecordStatusBar::setMessage(const QString &text)
 {
     m_message->setText(text);
 }
-
-QString RecordStatusBar::message() const
-{
-    return m_message->text();
-}

@@ -13,7 +13,6 @@ public:
 
     void setPosition(int recordNumber, int recordCount);
     void setMessage(const QString &text);
-    QString message() const;
 
 private:
     QLabel *m_number = nullptr;

@@ -15,8 +15,6 @@ public:
     // and this instance now answers later starts.
     bool start();
 
-    QString serverName() const { return m_name; }
-
 signals:
     // A later start asked this instance to come to the front.
     void activationRequested();

@@ -450,11 +450,6 @@ void frmMain::setRecordToolbarVisible(bool visible)
     m_menuFind->setEnabled(visible);
 }
 
-bool frmMain::recordToolbarVisible() const
-{
-    return m_rammeAction->isVisible();
-}
-
 void frmMain::ChangeStatus(int mode)
 {
     for (QAction *action : std::as_const(m_alwaysActions))
@@ -470,11 +465,6 @@ void frmMain::ChangeStatus(int mode)
 void frmMain::setStatusMessage(const QString &text)
 {
     m_message->setText(text);
-}
-
-QString frmMain::statusMessage() const
-{
-    return m_message->text();
 }
 
 RecordWindow *frmMain::currentRecordWindow() const

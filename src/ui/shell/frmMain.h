@@ -50,11 +50,9 @@ public:
 
     // Enables and disables the record commands for a record window's mode.
     void ChangeStatus(int mode);
-    bool recordToolbarVisible() const;
 
     // The status bar's message panel.
     void setStatusMessage(const QString &text);
-    QString statusMessage() const;
 
     // Restores, raises and activates the window (a second start asked for it).
     void bringToFront();
