@@ -106,6 +106,8 @@ inline const QString TransType = QStringLiteral("TransType");
 
 namespace FileFormat {
 inline const QString table = QStringLiteral("FileFormat");
+// Read when the record has it (files carried over from older installations); never created.
+inline const QString LinkString = QStringLiteral("LinkString");
 } // namespace FileFormat
 
 namespace History {

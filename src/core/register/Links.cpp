@@ -8,9 +8,6 @@
 
 namespace {
 
-// The price-file settings keep the template in a field spelled as the register's link field.
-const QString &kTemplateField = db::Verdipapir2::LinkString;
-
 // A symbol "B.C" names bourse B and code C (at most 15 characters); a symbol without "."
 // is a code of bourse "OS", which the template shows as an empty bourse.
 struct SymbolParts {
@@ -115,10 +112,10 @@ QString FillLinkTemplate(const QString &linkTemplate, const LinkSubject &subject
 
 QString LinkTemplate(Database &db)
 {
-    if (!db.catalog().hasField(db::FileFormat::table, kTemplateField))
+    if (!db.catalog().hasField(db::FileFormat::table, db::FileFormat::LinkString))
         return {};
     return TextOrEmpty(db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
-                                     .arg(quoted(kTemplateField), quoted(db::FileFormat::table))));
+                                     .arg(quoted(db::FileFormat::LinkString), quoted(db::FileFormat::table))));
 }
 
 std::optional<QString> LinkStringForChoice(Database &db, const QString &linkType, const LinkSubject &subject)
