@@ -1,9 +1,15 @@
 #include "shell/StandardWindows.h"
 
+#include "register/RegisterWindows.h"
 #include "shell/frmFasteData.h"
 #include "shell/frmMain.h"
+#include "transactions/CashWindows.h"
+#include "transactions/TradeWindows.h"
 
 void RegisterStandardWindows(frmMain &main)
 {
     main.registerWindow(QStringLiteral("frmFasteData"), [](frmMain &m) { return new frmFasteData(m); });
+    RegisterRegisterWindows(main);
+    RegisterCashWindows(main);
+    RegisterTradeWindows(main);
 }

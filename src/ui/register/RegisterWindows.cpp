@@ -1,0 +1,7 @@
+#include "register/RegisterWindows.h"
+
+#include "shell/frmMain.h"
+
+void RegisterRegisterWindows(frmMain &)
+{
+}

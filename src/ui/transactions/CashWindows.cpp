@@ -1,0 +1,7 @@
+#include "transactions/CashWindows.h"
+
+#include "shell/frmMain.h"
+
+void RegisterCashWindows(frmMain &)
+{
+}

@@ -1,0 +1,7 @@
+#include "transactions/TradeWindows.h"
+
+#include "shell/frmMain.h"
+
+void RegisterTradeWindows(frmMain &)
+{
+}
