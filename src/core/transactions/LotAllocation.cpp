@@ -1,0 +1,109 @@
+#include "transactions/LotAllocation.h"
+
+#include "data/Conversions.h"
+#include "data/Notation.h"
+
+#include <cmath>
+
+LotList FørstInnFørstUt(LotList list, double antall)
+{
+    double before = 0;
+    for (LotListRow &row : list) {
+        if (std::fabs(before) > std::fabs(antall))
+            row.Solgt = 0;
+        else if (std::fabs(before) + std::fabs(row.Rest) > std::fabs(antall))
+            row.Solgt = antall - before;
+        else
+            row.Solgt = row.Rest;
+        before += row.Rest;
+    }
+    return list;
+}
+
+QString HandAllocationPrompt(const LotListRow &row, const Notation &notation)
+{
+    return QStringLiteral("Skriv inn antallet aksjer (maks ") + GeneralNumber(row.Rest, notation) + QLatin1Char(')');
+}
+
+bool HandAllocationAccepts(const LotListRow &row, double value)
+{
+    return value >= 0 && value <= row.Rest;
+}
+
+HandAllocation AllocateByHand(LotList list, std::size_t row, double value, double antall)
+{
+    if (row >= list.size() || list[row].Solgt == value)
+        return {std::move(list), antall};
+    list[row].Solgt = value;
+    double sold = 0;
+    for (const LotListRow &lot : list)
+        sold += lot.Solgt;
+    double need = antall - sold;
+    for (std::size_t i = row + 1; i < list.size() && need > 0; ++i) {
+        const double taken = std::min(need, list[i].Rest - list[i].Solgt);
+        list[i].Solgt += taken;
+        need -= taken;
+    }
+    return {std::move(list), antall - need};
+}
+
+std::optional<double> BeregnSnittkost(const LotList &list, double antall)
+{
+    double open = 0;
+    for (const LotListRow &lot : list)
+        open += lot.Rest;
+    if (!(open > 0 && open >= antall) || antall == 0)
+        return std::nullopt;
+    double left = antall;
+    double cost = 0;
+    for (const LotListRow &lot : list) {
+        if (left <= 0)
+            break;
+        const double taken = std::min(left, lot.Rest);
+        if (lot.Antall != 0)
+            cost += taken * lot.Kurs + taken * lot.Kurtasje / lot.Antall;
+        left -= taken;
+    }
+    return cost / antall;
+}
+
+std::optional<double> KostRest(const LotListRow &row)
+{
+    if (row.Antall == 0)
+        return std::nullopt;
+    return row.Kurs * row.Rest + row.Rest / row.Antall * row.Kurtasje;
+}
+
+LotListSums SumLotList(const LotList &list)
+{
+    LotListSums sums;
+    for (const LotListRow &row : list) {
+        sums.antall += row.Antall;
+        sums.rest += row.Rest;
+        sums.kurtasje += row.Kurtasje;
+        sums.kursRest += row.Kurs * row.Rest;
+        sums.kostRest += KostRest(row).value_or(0);
+    }
+    sums.vs = QStringLiteral("VS=");
+    // With nothing open there is no average to show.
+    if (sums.rest != 0) {
+        const double average = sums.kostRest / sums.rest;
+        sums.vs += (average >= 0 ? QStringLiteral(" ") : QString()) + PlainNumber(average);
+        sums.vs.truncate(11);
+    }
+    return sums;
+}
+
+double SaleRowBrokerage(double saleKurtasje, double rowAntall, double saleAntall, double saleKurs)
+{
+    if (saleKurs == 0)
+        return 0;
+    return saleKurtasje * rowAntall / saleAntall;
+}
+
+double LotBrokerageShare(double rowAntall, double lotAntall, double lotKurtasje)
+{
+    if (lotAntall == 0)
+        return 0;
+    return rowAntall / lotAntall * lotKurtasje;
+}
