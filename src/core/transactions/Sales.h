@@ -1,0 +1,186 @@
+#pragma once
+
+// Sales matched to lots: every read and write of the sale window frmSalg and of fyrval-cli's
+// sell, sale change, sale delete and sales, so that neither holds SQL or a rule of its own.
+//
+// What the sale window calls for what:
+//   opening, "Se poster", a sort option     LoadSales(db, order); empty: kNoSalesMessage
+//   showing a row (UpdateCurrentRecord)     ShownSaleRow(rows, session); an unmatched row
+//                                           (IsMatched false) with a symbol builds the list
+//   RecordChanged                           SaleChanged(form, shown-or-null, session)
+//   TickerCombo                             TickersWithOpenLots(db)
+//   leaving Ticker                          TickerFinnes (register), else kNoLotsForTickerMessage;
+//                                           SecurityName / FindSecurity (register) for Navn and Kurs
+//   the lot list Liste (VisKjøpsliste)      VisKjøpsliste(db, ticker, antall), kBuildingListStatus;
+//                                           its sums, clicks and Snittkost: LotAllocation.h
+//   leaving Antall                          kMaxAntallMessage when Antall > SumLotList(list).rest
+//   OKSale                                  OKSale(form, session)
+//   "Lagre" (SaveRecord / LagreRecord)      LagreSalg(...); a new sale's refusal is shown after
+//                                           kKanIkkeLagrePrefix, a result's message (the count
+//                                           of rows, or why the sale stopped) as it is
+//   "Endre" into mode 2 (EditRecord)        SettTilHalvSalg(session, shown, rows), unless
+//                                           IsDividendRow(form)
+//   finishing (AvsluttetRecord)             kFinishSaleQuestion / kNewSaleChangedQuestion, then
+//                                           UtførSalg(...) of the shown or of the remembered totals
+//   "Slette" (DeleteRecord)                 DeleteDividendRow(session, rows); a sale row was undone
+//                                           by EditRecord already
+//   "Søk post" (SeekRecord)                 kTradeSeekPrompt, then SeekSales(session, answer)
+//   FindTransNr                             SaleNumberExists(db, number)
+//   closing                                 RemoveBlankSales(db)
+//   Beregn / MaxBeløp                       BalanseFørDato (CashLedger.h)
+//   brokerage of an empty Kurtasje          BeregnKurtasje, AntallForKurtasje (CashLedger.h)
+
+#include "data/Database.h"
+#include "transactions/LotAllocation.h"
+#include "transactions/TradeRecords.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class Session;
+
+inline const QString kSaleTransnummerMissingMessage =
+    QStringLiteral("Du må fylle ut Transnummer-feltet for å lagre salget");
+inline const QString kSaleDatoInvalidMessage = QStringLiteral("Du må ha lovlig verdi i Dato feltet på salget");
+inline const QString kSaleAntallMissingMessage = QStringLiteral("Du må fylle ut Antall feltet for å lagre salget");
+inline const QString kSaleTickerMissingMessage = QStringLiteral("Du må fylle ut Symbol feltet for å lagre salget");
+inline const QString kSaveSaleQuestion = QStringLiteral("Er du sikker på at du vil lagre posten?");
+inline const QString kIncompleteSaleQuestion =
+    QStringLiteral("Incomplete recordset, do you want to continue editing this record (if you press No, the "
+                   "changes will be cancelled)?");
+inline const QString kIncompleteSaleTitle = QStringLiteral("Incomplete recordset");
+inline const QString kSellingStatus = QStringLiteral("Selger Aksjer...");
+inline const QString kUpdatingSaleStatus = QStringLiteral("Oppdaterer Aksjer...");
+inline const QString kBuildingListStatus = QStringLiteral("Henter opp kjøpsposter for Ticker...");
+inline const QString kLotGoneMessage =
+    QStringLiteral("Et eller fler av kjøpene i listen har blitt slettet eller har endret transnummer.");
+inline const QString kLotDateChangedMessage = QStringLiteral("Et eller fler av kjøpene har endret kjøps dato.");
+inline const QString kLotAntallChangedMessage = QStringLiteral("Et eller flere av kjøpene i listen har endret Antall.");
+inline const QString kLotRestChangedMessage = QStringLiteral("Et eller flere av kjøpene i listen har endret Rest.");
+inline const QString kLotKursChangedMessage = QStringLiteral("Et eller flere av kjøpene i listen har endret Kurs.");
+inline const QString kLotKurtasjeChangedMessage =
+    QStringLiteral("Et eller flere av kjøpene i listen har endret Kurtasje.");
+inline const QString kSaleStoppedLine = QStringLiteral("Salget er stoppet, og kjøps listen vil oppdateres.");
+inline const QString kLaterLotQuestion =
+    QStringLiteral("Advarsel : Et eller flere av kjøpene i listen har kjøps dato etter handle dato.\n"
+                   "Vil du fremdeles utføre salget?");
+inline const QString kLaterLotTitle = QStringLiteral("Execute Sale");
+inline const QString kMaxAntallMessage = QStringLiteral("Kan ikke selge mer enn max antall!");
+inline const QString kNoLotsForTickerMessage = QStringLiteral("Det er ingen kjøp med ticker");
+inline const QString kNoSalesMessage = QStringLiteral("Det er ingen salg registrert i databasen.");
+inline const QString kFinishSaleQuestion = QStringLiteral("Posten er endret. \nVil du lagre posten?");
+inline const QString kFinishSaleTitle = QStringLiteral("Avslutte Salg");
+inline const QString kNewSaleChangedQuestion = QStringLiteral("Posten er endret, vil du lagre endringen?");
+inline const QString kDagensInViewModeMessage =
+    QStringLiteral("Du må klikke på edit-knappen for å endre dato for kjøpet.");
+
+// "Det er generert " + count + " salgsposter for salget."
+QString GeneratedRowsMessage(int count);
+
+// The sale window's fields and labels as texts, as they stand on screen.
+struct SaleForm {
+    QString Transnummer;
+    QString Ticker;
+    QString Antall;
+    QString Kurs;
+    QString Kurtasje;
+    QString Dato;
+    // Read only: the row's amount and the frame "Kjøp Informasjon".
+    QString Beløp;
+    QString Transnummer_Kjøp;
+    QString Kjøpekurs;
+    QString Kurtasje_Kjøp;
+    QString Dato_Kjøp;
+    QString TypeSalg = kTypeSalg;
+};
+
+// Every sale row (the seeded blank row left out), writable, in the order of the sort option:
+// Transnummer; Ticker, Transnummer, Dato; or Dato, Ticker, Transnummer.
+ResultSet LoadSales(Database &db, TradeSortOrder order);
+// The rows of one sale (or the dividend row) with this number, in table order.
+ResultSet FindSaleRows(Database &db, const QString &number);
+// Sale rows of the symbol (every row when empty) in table order, for listings.
+ResultSet ListSales(Database &db, const QString &ticker);
+// FindTransNr: whether a sale row carries this number.
+bool SaleNumberExists(Database &db, const QString &number);
+// The symbols with open lots, sorted: the drop-down list of Ticker.
+QStringList TickersWithOpenLots(Database &db);
+
+// The current row of the set as the window shows it (null fields empty, dates as date texts,
+// TypeSalg "Salg" when empty).
+SaleForm ShownSaleRow(const ResultSet &rows, const Session &session);
+// A row is matched to its lot when Dato_Kjøp is filled.
+bool IsMatched(const SaleForm &form);
+// A dividend row: Transnummer_Kjøp is "Utbytte av aksjer".
+bool IsDividendRow(const SaleForm &form);
+
+// RecordChanged: without a shown row (null), whether any of Transnummer, Kurs, Ticker, Antall,
+// Kurtasje, Dato holds text; else whether the number, symbol, type or date differ from it, or
+// Kurs, Antall or Kurtasje by more than 1E-10.
+bool SaleChanged(const SaleForm &form, const SaleForm *shown, const Session &session);
+
+// VisKjøpsliste: the open lots (Rest > 0) of the symbol by ascending purchase date (table
+// order among equal dates), with the first-in-first-out allocation of antall. One query.
+LotList VisKjøpsliste(Database &db, const QString &ticker, double antall);
+
+// OKSale: the first failing check of a sale's fields, "" when all pass.
+QString OKSale(const SaleForm &form, const Session &session);
+
+// The answer UtførSalg records when the sale's fields are incomplete, for AvsluttetRecord.
+enum class IncompleteAnswer { None, Edit, Exit };
+
+struct SaleResult : TradeResult {
+    int rows = 0;  // sale rows written
+    IncompleteAnswer incomplete = IncompleteAnswer::None;
+    // The list no longer matches the lots (or the user stopped at the date warning): the
+    // window builds it again.
+    bool rebuildList = false;
+};
+
+// UtførSalg: executes the sale of the form over the list's allocation ("Solgt"). Incomplete
+// fields ask kIncompleteSaleQuestion and record the answer; a quantity above what the list
+// holds is refused with kMaxAntallMessage. Inside one transaction every lot drawn on is read
+// again: a lot deleted or renumbered, with another date, quantity, Rest, price or brokerage
+// stops the sale with its message and nothing is written; a lot bought after the sale date
+// asks kLaterLotQuestion (No stops). Then one sale row per lot drawn on (with its share of
+// the sale's brokerage and of the lot's), each lot's Rest lowered, and one cash entry with
+// the sale's totals (moved from oldNumber when it changed). A new sale reports
+// GeneratedRowsMessage. Abort rolls everything back.
+SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &list, bool newSale,
+                     const QString &oldNumber);
+
+// LagreRecord of the sale window: OKSale's checks; a new sale (isNew) with a number that sale
+// rows carry is refused with kTransnummerFinnesMessage, else executed. A change asks
+// kSaveSaleQuestion when askUser; a shown dividend row (rows positioned on it) is saved in
+// place with its cash entry; a sale is executed as new, refused like a new sale when another
+// sale holds the number. oldNumber is GammeltTransnummer of a sale opened for change.
+SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list, ResultSet *rows, bool isNew,
+                     const QString &oldNumber, bool askUser);
+
+struct HalfSaleResult : TradeResult {
+    // The sale's totals as a new, unexecuted sale: the shown number, symbol, price and date with
+    // the quantity and brokerage its rows held; the purchase labels and the type cleared.
+    SaleForm form;
+    // A row without a number was deleted instead; the window clears.
+    bool cleared = false;
+};
+
+// SettTilHalvSalg: undoes the execution of the shown sale for change: every row with its
+// number gives its quantity back to its lot's Rest and is deleted, and the sale's cash entries
+// are removed. Without a number, the current row of `rows` is deleted. One transaction; the
+// window remembers the number as GammeltTransnummer and builds the list for the totals.
+HalfSaleResult SettTilHalvSalg(Session &session, const SaleForm &shown, ResultSet *rows);
+
+// DeleteRecord for a dividend row: deletes the current row of the set when it is one; its cash
+// entry stays. False when nothing was deleted.
+bool DeleteDividendRow(Session &session, ResultSet &rows);
+
+// SolgtAvKjøp: the quantity the symbol's sale rows took from the lot up to and including the
+// date. A storage failure shows its text and counts 0.
+double SolgtAvKjøp(Session &session, const QString &symbol, const QString &lotNumber, QDate date);
+
+TradeSeekResult SeekSales(Session &session, const QString &answer);
+
+// On closing: rows whose number, symbol, quantity, price and purchase price are all empty texts.
+void RemoveBlankSales(Database &db);

@@ -1,0 +1,59 @@
+#pragma once
+
+// The records of purchases, sales and dividends, and what every trade command reports back.
+// A lot is a row of Aksjekjøp; a sale row is a row of Aksjesalg (one per lot a sale draws on,
+// or one per dividend); both are read and written through the functions of Lots.h, Sales.h
+// and Dividends.h.
+
+#include "data/Database.h"
+
+#include <QString>
+
+// Types of lots (Aksjekjøp.Type) and sale rows (Aksjesalg.Type). An empty lot type counts as
+// an ordinary purchase.
+inline const QString kTypeKjøp = QStringLiteral("Kjøp");
+inline const QString kTypeSalg = QStringLiteral("Salg");
+inline const QString kTypeUtbytte = QStringLiteral("Utbytte");
+inline const QString kTypeJustering = QStringLiteral("Justering");
+inline const QString kTypeFusjon = QStringLiteral("Fusjon");
+inline const QString kTypeFisjon = QStringLiteral("Fisjon");
+inline const QString kTypeEmisjon = QStringLiteral("Emisjon");
+
+// The Transnummer_Kjøp of a dividend row: it names no lot.
+inline const QString kUtbytteRad = QStringLiteral("Utbytte av aksjer");
+
+// Shared texts of the purchase and sale windows.
+inline const QString kTransnummerFinnesMessage =
+    QStringLiteral("Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer.");
+inline const QString kTradeSeekPrompt = QStringLiteral("Velg Transnummer / Ticker / Antall / Kurs / Dato å søke etter: ");
+// Prefix of a refusal of a new lot or sale, as the windows show it.
+inline const QString kKanIkkeLagrePrefix = QStringLiteral("Kan ikke lagre posten. ");
+
+enum class TradeOutcome {
+    Done,      // written (and committed)
+    Refused,   // a rule refused the command; nothing written
+    Declined,  // the user answered No (or Cancel) to a question; nothing written
+    Aborted,   // a storage failure was answered Abort; everything rolled back
+    Failed,    // a storage failure reported by a message of its own; everything rolled back
+};
+
+struct TradeResult {
+    TradeOutcome outcome = TradeOutcome::Done;
+    // Refused and Failed: the text to show. Done: a closing message to show, when the
+    // window shows one ("Det er generert 2 salgsposter for salget.").
+    QString message;
+    // Refused: the window's field the cursor goes to, when the rule names one.
+    QString field;
+
+    bool done() const { return outcome == TradeOutcome::Done; }
+};
+
+// The orders the purchase and sale windows browse in (their sort options).
+enum class TradeSortOrder { Transnummer, Ticker, Dato };
+
+// The outcome of a seek: the matches (writable, empty when none) and the message to show when
+// none matched.
+struct TradeSeekResult {
+    ResultSet rows;
+    QString message;
+};

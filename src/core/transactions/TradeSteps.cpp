@@ -1,0 +1,136 @@
+#include "transactions/TradeSteps.h"
+
+#include "data/Conversions.h"
+#include "data/Schema.h"
+#include "settings/Session.h"
+
+#include <QRegularExpression>
+#include <vector>
+
+void WriteStep(Session &session, const std::function<void()> &step)
+{
+    Database &db = *session.MainDatabase;
+    for (;;) {
+        try {
+            Transaction savepoint(db);
+            step();
+            savepoint.commit();
+            return;
+        } catch (const DbError &error) {
+            switch (session.prompter().failure(error.message())) {
+            case FailureChoice::Retry:
+                continue;
+            case FailureChoice::Ignore:
+                return;
+            case FailureChoice::Abort:
+                throw CommandAborted{};
+            }
+        }
+    }
+}
+
+TradeResult RunTradeCommand(Session &session, const std::function<TradeResult()> &command)
+{
+    try {
+        Transaction transaction(*session.MainDatabase);
+        TradeResult result = command();
+        if (result.done())
+            transaction.commit();
+        return result;
+    } catch (const CommandAborted &) {
+        return {TradeOutcome::Aborted, {}, {}};
+    }
+}
+
+TradeResult Refused(const QString &message, const QString &field)
+{
+    return {TradeOutcome::Refused, message, field};
+}
+
+TradeResult Declined()
+{
+    return {TradeOutcome::Declined, {}, {}};
+}
+
+QDate StoredDate(const QVariant &value)
+{
+    return DateValueFromText(value, QDate());
+}
+
+QVariant DateToStore(QDate date)
+{
+    return date.isValid() ? QVariant(IsoDate(date)) : QVariant();
+}
+
+QString NotBlankRow(const QStringList &fields)
+{
+    QStringList nulls;
+    for (const QString &field : fields)
+        nulls << quoted(field) + QStringLiteral(" IS NULL");
+    return QStringLiteral("NOT (") + nulls.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
+namespace {
+
+// A pattern with "*" and "?" as a regular expression over upper-cased text.
+QRegularExpression likePattern(const QString &pattern)
+{
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            expression += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
+
+TradeSeekResult SeekTradeRows(Session &session, const QString &table, const QString &answer)
+{
+    using namespace db::Handel;
+    const QString s = answer.toUpper();
+    const Notation &n = session.notation;
+    Database &db = *session.MainDatabase;
+    // One read in the seek's order; the criteria are tried on it in turn, and letters are
+    // folded in C++ because SQLite folds only ASCII.
+    const ResultSet all = db.openTable(table, {}, {}, quoted(Ticker) + QStringLiteral(", rowid"));
+    const auto column = [&](const QString &field) { return int(all.fields().indexOf(field)); };
+
+    using Criterion = std::function<bool(const ResultSet::Row &)>;
+    const auto like = [](const QString &pattern, int index) -> Criterion {
+        return [expression = likePattern(pattern), index](const ResultSet::Row &row) {
+            const QVariant &value = row.values.at(index);
+            return !value.isNull() && expression.match(value.toString().toUpper()).hasMatch();
+        };
+    };
+    const auto equals = [](double number, int index) -> Criterion {
+        return [number, index](const ResultSet::Row &row) {
+            const QVariant &value = row.values.at(index);
+            return !value.isNull() && IsNumberValue(value) && value.toDouble() == number;
+        };
+    };
+    const double number = NumberOrZero(s, n);
+    std::vector<Criterion> criteria{like(s, column(Transnummer)), like(s, column(Ticker)),
+                                    equals(number, column(Antall)), equals(number, column(Kurs))};
+    const QDate date = DateValueFromText(s, session.today(), n);
+    if (date.isValid())
+        criteria.push_back([iso = IsoDate(date), index = column(Dato)](const ResultSet::Row &row) {
+            return row.values.at(index).toString() == iso;
+        });
+
+    for (const Criterion &matches : criteria) {
+        QVector<ResultSet::Row> rows;
+        for (int i = 0; i < all.count(); ++i)
+            if (matches(all.row(i)))
+                rows.append(all.row(i));
+        if (!rows.isEmpty())
+            return {ResultSet(all.fields(), rows, &db, table), {}};
+    }
+    return {ResultSet(all.fields(), {}, &db, table),
+            QStringLiteral("Det finnes ingen poster som inneholder ") + s + QLatin1Char('.')};
+}
