@@ -291,9 +291,10 @@ TradeResult DeleteLot(Session &session, ResultSet &lots, bool askUser)
             if (!parent.isNull())
                 return Refused(kDerivedLotMessage);
         }
-        const QVariant sale = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
-                                            .arg(quoted(Salg::table), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Ticker)),
-                                        {number, ticker});
+        const QVariant sale =
+            db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
+                          .arg(quoted(Salg::table), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Ticker)),
+                      {number, ticker});
         if (!sale.isNull())
             return Refused(kLotHasSaleMessage);
     }

@@ -44,7 +44,8 @@ inline const QString kDerivedLotMessage = QStringLiteral(
     "Posten er en Fisjon/Fusjon/Justering post, og kan ikke slettes pga Restbalanse på kjøp. Slett kjøpsposten "
     "som posten ble derivert fra først. Kjøpsposten som må slettes har det samme Transnummer som denne posten, "
     "bortsett fra det siste tegnet.");
-inline const QString kLotHasSaleMessage = QStringLiteral("Kjøpet har et salg, og kan ikke slettes. Slett salget først.");
+inline const QString kLotHasSaleMessage =
+    QStringLiteral("Kjøpet har et salg, og kan ikke slettes. Slett salget først.");
 inline const QString kCannotDeleteLotMessage = QStringLiteral("Kan ikke slette posten.");
 inline const QString kNoLotsMessage = QStringLiteral("Det er ingen kjøp registrert i databasen.");
 inline const QString kDividendLotMessage = QStringLiteral("Denne posten er en utbytte post og kan ikke endres.");

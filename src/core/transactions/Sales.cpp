@@ -53,6 +53,11 @@ QString rowidIn()
     return QStringLiteral("rowid IN (SELECT value FROM json_each(?))");
 }
 
+QString setRestByRowid()
+{
+    return QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(K::table), quoted(K::Rest));
+}
+
 // The check of OKSale that fails first, with the field it concerns.
 TradeResult checkSale(const SaleForm &form, const Session &session)
 {
@@ -117,8 +122,9 @@ bool SaleNumberExists(Database &db, const QString &number)
 
 QStringList TickersWithOpenLots(Database &db)
 {
-    const ResultSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > 0 AND %1 IS NOT NULL GROUP BY %1 ORDER BY %1")
-                                        .arg(quoted(K::Ticker), quoted(K::table), quoted(K::Rest)));
+    const ResultSet rows =
+        db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > 0 AND %1 IS NOT NULL GROUP BY %1 ORDER BY %1")
+                     .arg(quoted(K::Ticker), quoted(K::table), quoted(K::Rest)));
     QStringList tickers;
     for (int i = 0; i < rows.count(); ++i)
         tickers << rows.row(i).values.at(0).toString();
@@ -224,7 +230,7 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
     const QDate dato = DateValueFromText(form.Dato, session.today(), n);
     // More than the list holds would give a cash entry for shares no row sold.
     if (antall > SumLotList(list).rest)
-        return saleResult(Refused(kMaxAntallMessage, Antall));
+        return saleResult({TradeOutcome::Stopped, kMaxAntallMessage, Antall});
 
     prompter.status(newSale ? kSellingStatus : kUpdatingSaleStatus);
     Database &db = *session.MainDatabase;
@@ -239,8 +245,9 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
             }
         // Every lot drawn on, read again inside the transaction: what the list showed must
         // still be what is stored when the rows are written.
-        const ResultSet lots = db.query(QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(quoted(K::table), rowidIn()),
-                                        {rowidArray(rowids)});
+        const ResultSet lots =
+            db.query(QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(quoted(K::table), rowidIn()),
+                     {rowidArray(rowids)});
         QHash<qint64, int> byRowid;
         for (int i = 0; i < lots.count(); ++i)
             byRowid.insert(lots.row(i).rowid, i);
@@ -250,7 +257,7 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
         };
         const auto stop = [&](const QString &firstLine) {
             result.rebuildList = true;
-            return Refused(firstLine + QLatin1Char('\n') + kSaleStoppedLine);
+            return TradeResult{TradeOutcome::Stopped, firstLine + QLatin1Char('\n') + kSaleStoppedLine, {}};
         };
 
         bool laterLotAccepted = false;
@@ -281,7 +288,7 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
         }
 
         // Two statements prepared once and run for every lot drawn on.
-        Statement lowerRest(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(K::table), quoted(K::Rest)));
+        Statement lowerRest(db, setRestByRowid());
         const QStringList rowFields{db::Aksjesalg::Transnummer,
                                     db::Aksjesalg::Ticker,
                                     db::Aksjesalg::Antall,
@@ -435,7 +442,7 @@ HalfSaleResult SettTilHalvSalg(Session &session, const SaleForm &shown, ResultSe
             }
             rests[lot] += rowAntall;
         }
-        Statement restore(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(K::table), quoted(K::Rest)));
+        Statement restore(db, setRestByRowid());
         for (const qint64 lot : lots)
             WriteStep(session, [&] {
                 restore.reset();

@@ -15,9 +15,9 @@
 //                                           its sums, clicks and Snittkost: LotAllocation.h
 //   leaving Antall                          kMaxAntallMessage when Antall > SumLotList(list).rest
 //   OKSale                                  OKSale(form, session)
-//   "Lagre" (SaveRecord / LagreRecord)      LagreSalg(...); a new sale's refusal is shown after
-//                                           kKanIkkeLagrePrefix, a result's message (the count
-//                                           of rows, or why the sale stopped) as it is
+//   "Lagre" (SaveRecord / LagreRecord)      LagreSalg(...); a new sale's refusal (Refused) is shown
+//                                           after kKanIkkeLagrePrefix; any other message (the count
+//                                           of rows, or why the sale Stopped) as it is
 //   "Endre" into mode 2 (EditRecord)        SettTilHalvSalg(session, shown, rows), unless
 //                                           IsDividendRow(form)
 //   finishing (AvsluttetRecord)             kFinishSaleQuestion / kNewSaleChangedQuestion, then
@@ -140,9 +140,9 @@ struct SaleResult : TradeResult {
 
 // UtførSalg: executes the sale of the form over the list's allocation ("Solgt"). Incomplete
 // fields ask kIncompleteSaleQuestion and record the answer; a quantity above what the list
-// holds is refused with kMaxAntallMessage. Inside one transaction every lot drawn on is read
+// holds stops it with kMaxAntallMessage. Inside one transaction every lot drawn on is read
 // again: a lot deleted or renumbered, with another date, quantity, Rest, price or brokerage
-// stops the sale with its message and nothing is written; a lot bought after the sale date
+// stops the sale (Stopped) with its message and nothing is written; a lot bought after the sale date
 // asks kLaterLotQuestion (No stops). Then one sale row per lot drawn on (with its share of
 // the sale's brokerage and of the lot's), each lot's Rest lowered, and one cash entry with
 // the sale's totals (moved from oldNumber when it changed). A new sale reports

@@ -25,13 +25,15 @@ inline const QString kUtbytteRad = QStringLiteral("Utbytte av aksjer");
 // Shared texts of the purchase and sale windows.
 inline const QString kTransnummerFinnesMessage =
     QStringLiteral("Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer.");
-inline const QString kTradeSeekPrompt = QStringLiteral("Velg Transnummer / Ticker / Antall / Kurs / Dato å søke etter: ");
+inline const QString kTradeSeekPrompt =
+    QStringLiteral("Velg Transnummer / Ticker / Antall / Kurs / Dato å søke etter: ");
 // Prefix of a refusal of a new lot or sale, as the windows show it.
 inline const QString kKanIkkeLagrePrefix = QStringLiteral("Kan ikke lagre posten. ");
 
 enum class TradeOutcome {
     Done,      // written (and committed)
     Refused,   // a rule refused the command; nothing written
+    Stopped,   // a sale stopped while executing, with its own message (shown as it is); nothing written
     Declined,  // the user answered No (or Cancel) to a question; nothing written
     Aborted,   // a storage failure was answered Abort; everything rolled back
     Failed,    // a storage failure reported by a message of its own; everything rolled back
@@ -39,7 +41,7 @@ enum class TradeOutcome {
 
 struct TradeResult {
     TradeOutcome outcome = TradeOutcome::Done;
-    // Refused and Failed: the text to show. Done: a closing message to show, when the
+    // Refused, Stopped and Failed: the text to show. Done: a closing message to show, when the
     // window shows one ("Det er generert 2 salgsposter for salget.").
     QString message;
     // Refused: the window's field the cursor goes to, when the rule names one.

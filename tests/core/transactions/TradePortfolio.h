@@ -40,7 +40,8 @@ struct TradePortfolio : TestPortfolio {
     }
 
     static SaleForm saleForm(const QString &number, const QString &dato, const QString &antall, const QString &kurs,
-                             const QString &kurtasje = QStringLiteral("0"), const QString &ticker = QStringLiteral("NHY"))
+                             const QString &kurtasje = QStringLiteral("0"),
+                             const QString &ticker = QStringLiteral("NHY"))
     {
         SaleForm form;
         form.Transnummer = number;

@@ -45,7 +45,8 @@ TEST(Lots, SavingIsRefusedWithTheWindowsMessages)
         const char *field;
     };
     const Case cases[] = {
-        {"no number", "  ", "NHY", "01.03.2003", "10", "Du må fylle ut Transnummer-feltet for å lagre kjøpet", "Transnummer"},
+        {"no number", "  ", "NHY", "01.03.2003", "10", "Du må fylle ut Transnummer-feltet for å lagre kjøpet",
+         "Transnummer"},
         {"no date", "K2", "NHY", "", "10", "Du må ha lovlig dato i Dato-feltet for å lagre kjøpet", "Dato"},
         {"quantity 0", "K2", "NHY", "01.03.2003", "0", "Du må fylle ut Antall-feltet for å lagre kjøpet", "Antall"},
         {"no symbol", "K2", "", "01.03.2003", "10", "Du må fylle ut Ticker-feltet for å lagre kjøpet", "Ticker"},

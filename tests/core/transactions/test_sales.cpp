@@ -105,12 +105,15 @@ TEST(Sales, RefusalsWriteNothing)
         const char *what;
         SaleForm form;
         const char *message;
+        TradeOutcome outcome = TradeOutcome::Refused;
     };
     const Case cases[] = {
-        {"more than held", TradePortfolio::saleForm("S9", "15.04.2003", "300", "20"), "Kan ikke selge mer enn max antall!"},
+        {"more than held", TradePortfolio::saleForm("S9", "15.04.2003", "300", "20"),
+         "Kan ikke selge mer enn max antall!", TradeOutcome::Stopped},
         {"no number", TradePortfolio::saleForm(" ", "15.04.2003", "10", "20"),
          "Du må fylle ut Transnummer-feltet for å lagre salget"},
-        {"no date", TradePortfolio::saleForm("S9", "31.02.2003", "10", "20"), "Du må ha lovlig verdi i Dato feltet på salget"},
+        {"no date", TradePortfolio::saleForm("S9", "31.02.2003", "10", "20"),
+         "Du må ha lovlig verdi i Dato feltet på salget"},
         {"no quantity", TradePortfolio::saleForm("S9", "15.04.2003", "x", "20"),
          "Du må fylle ut Antall feltet for å lagre salget"},
         {"no symbol", TradePortfolio::saleForm("S9", "15.04.2003", "10", "20", "0", ""),
@@ -123,7 +126,7 @@ TEST(Sales, RefusalsWriteNothing)
         p.buyThreeLots();
         ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "10", "20")).done());
         const SaleResult sale = p.sell(c.form);
-        EXPECT_EQ(sale.outcome, TradeOutcome::Refused) << c.what;
+        EXPECT_EQ(sale.outcome, c.outcome) << c.what;
         EXPECT_EQ(sale.message, QString::fromUtf8(c.message)) << c.what;
         EXPECT_EQ(p.count(db::Aksjesalg::table), 1) << c.what;
         EXPECT_DOUBLE_EQ(p.rest("K1"), 90) << c.what;
@@ -163,7 +166,7 @@ TEST(Sales, ALotChangedSinceTheListWasBuiltStopsTheSale)
         const int lots = p.count(db::Aksjekjøp::table);
 
         const SaleResult sale = LagreSalg(*p.session, form, list, nullptr, true, {}, false);
-        EXPECT_EQ(sale.outcome, TradeOutcome::Refused) << c.what;
+        EXPECT_EQ(sale.outcome, TradeOutcome::Stopped) << c.what;
         EXPECT_EQ(sale.message, QString::fromUtf8(c.firstLine) + "\nSalget er stoppet, og kjøps listen vil oppdateres.")
             << c.what;
         EXPECT_TRUE(sale.rebuildList) << c.what;
