@@ -222,9 +222,10 @@ TEST(Sales, AbortRollsTheWholeSaleBackAndIgnoreLeavesOutTheFailedStep)
     {
         TradePortfolio p;
         p.buyThreeLots();
-        p.prompter.failureChoices = {FailureChoice::Abort};
+        p.prompter.failureChoices = {FailureChoice::Retry, FailureChoice::Abort};
         const SaleResult sale = p.sell(TradePortfolio::saleForm(number, "15.04.2003", "120", "20"));
         EXPECT_EQ(sale.outcome, TradeOutcome::Aborted);
+        EXPECT_EQ(p.prompter.messages.size(), 2);  // the failure, and again after Retry
         EXPECT_EQ(p.count(db::Aksjesalg::table), 0);
         EXPECT_DOUBLE_EQ(p.rest("K1"), 100);
         EXPECT_DOUBLE_EQ(p.rest("K2"), 50);
