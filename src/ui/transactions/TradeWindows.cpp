@@ -1,7 +1,10 @@
 #include "transactions/TradeWindows.h"
 
-#include "shell/frmMain.h"
+#include "transactions/PurchaseWindows.h"
+#include "transactions/SaleWindows.h"
 
-void RegisterTradeWindows(frmMain &)
+void RegisterTradeWindows(frmMain &main)
 {
+    RegisterPurchaseWindows(main);
+    RegisterSaleWindows(main);
 }

@@ -1,0 +1,7 @@
+#include "transactions/PurchaseWindows.h"
+
+#include "shell/frmMain.h"
+
+void RegisterPurchaseWindows(frmMain &)
+{
+}

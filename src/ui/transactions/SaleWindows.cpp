@@ -1,0 +1,7 @@
+#include "transactions/SaleWindows.h"
+
+#include "shell/frmMain.h"
+
+void RegisterSaleWindows(frmMain &)
+{
+}
