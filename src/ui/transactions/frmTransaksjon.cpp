@@ -1,0 +1,435 @@
+#include "transactions/frmTransaksjon.h"
+
+#include "data/Conversions.h"
+#include "data/Format.h"
+#include "register/Register.h"
+#include "settings/Session.h"
+#include "shell/CommandSteps.h"
+#include "shell/FieldKeys.h"
+#include "shell/PrintWindowImage.h"
+#include "shell/RecordStatusBar.h"
+#include "shell/frmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Aksje transaksjoner");
+const QString kCannotSave = QStringLiteral("Kan ikke lagre posten. ");
+const QString kSavingStatus = QStringLiteral("Save record...");
+const QString kEditingStatus = QStringLiteral("Edit record...");
+const QString kStandard = QStringLiteral("Standard");
+
+// The symbol list beside Ticker: only its arrow shows, and it is filled each time it drops down.
+class TickerDropDown : public QComboBox {
+public:
+    TickerDropDown(std::function<QStringList()> items, QWidget *parent) : QComboBox(parent), m_items(std::move(items))
+    {
+    }
+
+    void showPopup() override
+    {
+        clear();
+        addItems(m_items());
+        setCurrentIndex(-1);
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<QStringList()> m_items;
+};
+
+} // namespace
+
+frmTransaksjon::frmTransaksjon(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
+{
+    setObjectName(QStringLiteral("frmTransaksjon"));
+    setWindowTitle(kCaption);
+
+    m_transnummer = addField(QStringLiteral("Transnummer"), 20);
+    m_ticker = addField(QStringLiteral("Ticker"), 15);
+    m_dato = addField(QStringLiteral("Dato"), 11);
+    m_beløp = addField(QStringLiteral("Beløp"));
+    m_beløp->setAlignment(Qt::AlignRight);
+    connect(m_beløp, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString expanded = ExpandAmountShortcut(text, mainWindow().session().notation);
+        if (expanded != text)
+            m_beløp->setText(expanded);
+    });
+    m_navn = addReadOnly(QStringLiteral("Navn"));
+    m_transType = addReadOnly(QStringLiteral("TransType"));
+    m_balanse = addReadOnly(QStringLiteral("Balanse"));
+    m_balanse->setAlignment(Qt::AlignRight);
+
+    m_tickerCombo = new TickerDropDown(
+        [this] {
+            try {
+                return TickerList(*mainWindow().session().MainDatabase);
+            } catch (const std::exception &) {
+                return QStringList();
+            }
+        },
+        body());
+    m_tickerCombo->setObjectName(QStringLiteral("TickerCombo"));
+    // Out of the Tab order; a click on it leaves Ticker as in any other field.
+    m_tickerCombo->setFocusPolicy(Qt::ClickFocus);
+    m_tickerCombo->setFixedWidth(m_ticker->sizeHint().height() + 2);
+    m_tickerCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    connect(m_tickerCombo, &QComboBox::activated, this, [this](int index) {
+        chooseTicker(m_tickerCombo->itemText(index));
+        m_tickerCombo->setCurrentIndex(-1);
+    });
+
+    // Wide enough for the longest symbol and a date, with room to spare.
+    const int textWidth = m_ticker->fontMetrics().horizontalAdvance(QLatin1Char('W'));
+    m_transnummer->setMinimumWidth(textWidth * 12);
+    m_ticker->setFixedWidth(textWidth * 9);
+    m_dato->setFixedWidth(textWidth * 9);
+    m_beløp->setFixedWidth(textWidth * 9);
+    m_balanse->setFixedWidth(textWidth * 9);
+
+    auto *grid = new QGridLayout(body());
+    int row = 0;
+    const auto addRow = [&](const QString &caption, QWidget *field, QWidget *beside = nullptr) {
+        auto *label = new QLabel(caption, body());
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(0);
+        line->addWidget(field);
+        if (beside)
+            line->addWidget(beside);
+        line->addStretch();
+        grid->addLayout(line, row, 1);
+        ++row;
+    };
+    addRow(QStringLiteral("Transnummer"), m_transnummer);
+    addRow(QStringLiteral("Ticker"), m_ticker, m_tickerCombo);
+    addRow(QStringLiteral("Navn"), m_navn);
+    addRow(QStringLiteral("Dato"), m_dato);
+    addRow(QStringLiteral("Beløp"), m_beløp);
+    addRow(QStringLiteral("Trans Type"), m_transType);
+    addRow(QStringLiteral("Balanse"), m_balanse);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+
+    setTabOrder(m_transnummer, m_ticker);
+    setTabOrder(m_ticker, m_dato);
+    setTabOrder(m_dato, m_beløp);
+    LinkFields({m_transnummer, m_ticker, m_dato, m_beløp});
+    setFirstField(m_transnummer);
+    resize(500, 290);
+}
+
+QLineEdit *frmTransaksjon::addField(const QString &name, int maxLength)
+{
+    auto *field = new QLineEdit(body());
+    field->setObjectName(name);
+    if (maxLength > 0)
+        field->setMaxLength(maxLength);
+    field->installEventFilter(this);
+    return field;
+}
+
+QLineEdit *frmTransaksjon::addReadOnly(const QString &name)
+{
+    auto *field = new QLineEdit(body());
+    field->setObjectName(name);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);
+    return field;
+}
+
+void frmTransaksjon::Activated()
+{
+    refreshBalance();
+    RecordFormBase::Activated();
+}
+
+CashEntryForm frmTransaksjon::form() const
+{
+    return {m_transnummer->text(), m_ticker->text(), m_dato->text(), m_beløp->text(), m_transType->text()};
+}
+
+bool frmTransaksjon::hasCurrent() const
+{
+    return Records && !Records->bof() && !Records->eof();
+}
+
+bool frmTransaksjon::showsAutomaticEntry() const
+{
+    return hasCurrent() && IsAutomaticCashEntry(m_shown.TransType);
+}
+
+void frmTransaksjon::mirrorMode()
+{
+    if (mainWindow().CurrentRecordForm() == this)
+        mainWindow().ChangeStatus(p_MaintainValue);
+}
+
+void frmTransaksjon::NewRecord()
+{
+    ReleaseRecordSet();
+    m_shown = {};
+    for (QLineEdit *field : {m_transnummer, m_ticker, m_dato, m_beløp, m_navn, m_transType})
+        field->clear();
+    p_MaintainValue = NewMode;
+    mirrorMode();
+    refreshBalance();
+    m_transnummer->setFocus();
+}
+
+void frmTransaksjon::SaveRecord(bool askUser)
+{
+    // Saving from a key or the toolbar does not leave the field being typed in; its rules
+    // (upper case, the protection of automatic entries) still apply to what is saved.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused == m_ticker || focused == m_dato)
+        leaveField(static_cast<QLineEdit *>(focused));
+
+    const bool isNew = !hasCurrent();
+    frmMain &main = mainWindow();
+    main.setStatusMessage(isNew ? kSavingStatus : kEditingStatus);
+    QString message;
+    bool failed = false;
+    try {
+        message = LagreRecord(askUser);
+    } catch (const std::exception &error) {
+        message = ErrorText(error);
+        failed = true;
+    }
+    main.setStatusMessage({});
+    refreshBalance();
+    m_saveRefused = !message.isEmpty();
+    if (m_saveRefused)
+        main.prompter().inform(isNew || failed ? kCannotSave + message : message);
+}
+
+QString frmTransaksjon::LagreRecord(bool askUser)
+{
+    Session &session = mainWindow().session();
+    if (!hasCurrent()) {
+        const QString message = SaveCashEntry(session, form(), nullptr, askUser);
+        if (message.isEmpty())
+            NewRecord();
+        return message;
+    }
+    const QString message = SaveCashEntry(session, form(), &*Records, askUser);
+    // What is stored now (unchanged after No to the question) is what the form is compared with.
+    if (message.isEmpty())
+        m_shown = ShownCashEntry(*Records, session);
+    return message;
+}
+
+void frmTransaksjon::DeleteRecord()
+{
+    ResultSet none;
+    ResultSet &entries = hasCurrent() ? *Records : none;
+    const int deletedNumber = RecordNumber;
+    try {
+        if (!DeleteCashEntry(mainWindow().session(), entries, true))
+            return;
+    } catch (const std::exception &error) {
+        mainWindow().prompter().inform(ErrorText(error));
+        return;
+    }
+    if (Records->isEmpty()) {
+        NewRecord();
+        return;
+    }
+    // The entry before the deleted one, or the one after it when it was the first.
+    RecordNumber = deletedNumber > 1 ? deletedNumber - 1 : 1;
+    Records->moveTo(RecordNumber - 1);
+    UpdateCurrentRecord();
+    recordStatus()->setPosition(RecordNumber, Records->count());
+}
+
+bool frmTransaksjon::RecordChanged()
+{
+    return CashEntryChanged(form(), hasCurrent() ? &*Records : nullptr, mainWindow().session());
+}
+
+void frmTransaksjon::LockRecords(bool lock)
+{
+    for (QLineEdit *field : {m_transnummer, m_ticker, m_dato, m_beløp})
+        field->setReadOnly(lock);
+    // The list would otherwise change a locked Ticker.
+    m_tickerCombo->setEnabled(!lock);
+}
+
+void frmTransaksjon::UpdateCurrentRecord()
+{
+    if (!hasCurrent())
+        return;
+    m_shown = ShownCashEntry(*Records, mainWindow().session());
+    m_transnummer->setText(m_shown.Transnummer);
+    m_ticker->setText(m_shown.Ticker);
+    m_dato->setText(m_shown.Dato);
+    m_beløp->setText(m_shown.Beløp);
+    m_transType->setText(m_shown.TransType);
+    m_navn->setText(securityName(m_shown.Ticker));
+    refreshBalance();
+    p_MaintainValue = ViewMode;
+    mirrorMode();
+}
+
+void frmTransaksjon::SeekRecord()
+{
+    frmMain &main = mainWindow();
+    const std::optional<QString> answer = main.prompter().input(kCashSeekPrompt);
+    if (!answer)
+        return;
+    CashSeekResult found = SeekCashEntries(main.session(), *answer);
+    if (!found.message.isEmpty()) {
+        main.prompter().inform(found.message);
+        return;
+    }
+    ShowRecordSet(std::move(found.entries));
+    LockRecords(false);
+}
+
+void frmTransaksjon::ViewRecords()
+{
+    recordStatus()->setMessage({});
+    if (!changesSettled()) {
+        mirrorMode();
+        return;
+    }
+    ResultSet entries = LoadCashEntries(*mainWindow().session().MainDatabase);
+    if (entries.isEmpty()) {
+        mainWindow().prompter().inform(kNoCashEntriesMessage);
+        NewRecord();
+        return;
+    }
+    ShowRecordSet(std::move(entries));
+    LockRecords(false);
+}
+
+void frmTransaksjon::PrintWindow()
+{
+    PrintWindowImage(*this, mainWindow().printer());
+}
+
+bool frmTransaksjon::changesSettled()
+{
+    m_saveRefused = false;
+    return SaveChangesFirst() && !m_saveRefused;
+}
+
+void frmTransaksjon::closeEvent(QCloseEvent *event)
+{
+    if (!changesSettled()) {
+        event->ignore();
+        return;
+    }
+    RecordFormBase::closeEvent(event);
+}
+
+bool frmTransaksjon::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field)
+        return RecordFormBase::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        enterField(field);
+    } else if (event->type() == QEvent::FocusOut && !m_returningFocus) {
+        // Switching to a dialog, a list or another program is no leaving of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            leaveField(field);
+    }
+    return RecordFormBase::eventFilter(watched, event);
+}
+
+void frmTransaksjon::enterField(QLineEdit *field)
+{
+    const Session &session = mainWindow().session();
+    if (field == m_dato) {
+        const QString date = DateFromText(m_dato->text(), session.today(), session.notation);
+        if (!date.isEmpty())
+            m_dato->setText(date);
+    } else if (field == m_beløp && ReadsAsNumber(m_beløp->text(), session.notation)) {
+        m_beløp->setText(GeneralNumber(NumberOrZero(m_beløp->text(), session.notation), session.notation));
+    }
+}
+
+void frmTransaksjon::leaveField(QLineEdit *field)
+{
+    const Session &session = mainWindow().session();
+    if (field == m_ticker) {
+        leaveTicker();
+    } else if (field == m_dato) {
+        leaveDato();
+    } else if (field == m_beløp && ReadsAsNumber(m_beløp->text(), session.notation)) {
+        m_beløp->setText(Format(NumberOrZero(m_beløp->text(), session.notation), kStandard, session.notation));
+    }
+}
+
+void frmTransaksjon::leaveTicker()
+{
+    m_ticker->setText(m_ticker->text().toUpper());
+    if (showsAutomaticEntry() && TextOrEmpty(m_ticker->text()) != m_shown.Ticker) {
+        mainWindow().prompter().inform(kTickerProtectedMessage);
+        m_ticker->setText(m_shown.Ticker);
+    }
+    m_navn->setText(hasCurrent() ? securityName(m_ticker->text()) : QString());
+}
+
+void frmTransaksjon::leaveDato()
+{
+    const Session &session = mainWindow().session();
+    const QString text = m_dato->text();
+    if (showsAutomaticEntry()
+        && DateValueFromText(text, session.today(), session.notation)
+               != DateValueFromText(m_shown.Dato, session.today(), session.notation)) {
+        mainWindow().prompter().inform(kDatoProtectedMessage);
+        m_dato->setText(m_shown.Dato);
+        return;
+    }
+    const QString date = DateFromText(text, session.today(), session.notation);
+    if (!date.isEmpty()) {
+        m_dato->setText(date);
+    } else if (!text.trimmed().isEmpty()) {
+        QTimer::singleShot(0, m_dato, [this] {
+            m_returningFocus = true;
+            m_dato->setFocus();
+            m_returningFocus = false;
+        });
+    }
+}
+
+void frmTransaksjon::chooseTicker(const QString &symbol)
+{
+    if (showsAutomaticEntry())
+        return;
+    m_ticker->setText(symbol);
+    m_navn->setText(securityName(symbol));
+    m_dato->setFocus();
+}
+
+void frmTransaksjon::refreshBalance()
+{
+    const Session &session = mainWindow().session();
+    try {
+        m_balanse->setText(Format(BalanseFørDato(*session.MainDatabase, {}, session), kStandard, session.notation));
+    } catch (const std::exception &) {
+        m_balanse->clear();
+    }
+}
+
+QString frmTransaksjon::securityName(const QString &symbol) const
+{
+    try {
+        return SecurityName(*mainWindow().session().MainDatabase, symbol);
+    } catch (const std::exception &) {
+        return {};
+    }
+}

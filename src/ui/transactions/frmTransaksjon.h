@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shell/RecordFormBase.h"
+#include "transactions/CashLedger.h"
+
+class QComboBox;
+class QLineEdit;
+
+// The cash ledger window: manual cash entries typed, browsed, sought, changed and deleted,
+// with the balance of the whole ledger. Entries written by purchases, sales and dividends
+// keep their date and symbol here.
+class frmTransaksjon : public RecordFormBase {
+    Q_OBJECT
+public:
+    explicit frmTransaksjon(frmMain &main, QWidget *parent = nullptr);
+
+    void Activated() override;
+    void NewRecord() override;
+    void SaveRecord(bool askUser) override;
+    QString LagreRecord(bool askUser) override;
+    void DeleteRecord() override;
+    bool RecordChanged() override;
+    void LockRecords(bool lock) override;
+    void UpdateCurrentRecord() override;
+    void SeekRecord() override;
+    void ViewRecords() override;
+    void PrintWindow() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QLineEdit *addField(const QString &name, int maxLength = 0);
+    QLineEdit *addReadOnly(const QString &name);
+    CashEntryForm form() const;
+    // Whether an entry of the set is on screen (not a new entry).
+    bool hasCurrent() const;
+    // Whether the entry on screen was written by a purchase, a sale or a dividend.
+    bool showsAutomaticEntry() const;
+    void enterField(QLineEdit *field);
+    void leaveField(QLineEdit *field);
+    void leaveTicker();
+    void leaveDato();
+    void chooseTicker(const QString &symbol);
+    void refreshBalance();
+    QString securityName(const QString &symbol) const;
+    // The main window's commands follow the mode the window set itself.
+    void mirrorMode();
+    // The question about unsaved changes; false when the user cancels or the save was
+    // refused, so that what was typed stays on screen.
+    bool changesSettled();
+
+    QLineEdit *m_transnummer = nullptr;
+    QLineEdit *m_ticker = nullptr;
+    QComboBox *m_tickerCombo = nullptr;
+    QLineEdit *m_navn = nullptr;
+    QLineEdit *m_dato = nullptr;
+    QLineEdit *m_beløp = nullptr;
+    QLineEdit *m_transType = nullptr;
+    QLineEdit *m_balanse = nullptr;
+    // The entry on screen as it is stored; empty for a new entry.
+    CashEntryForm m_shown;
+    // Set while the focus goes back to a field whose text was refused, so that the field
+    // losing the focus then is not checked in turn.
+    bool m_returningFocus = false;
+    // Set when the last save was refused or failed, so that closing keeps what was typed.
+    bool m_saveRefused = false;
+};
