@@ -121,6 +121,14 @@ void BlankRowSeeding(Database &db)
     transaction.commit();
 }
 
+QString NotBlankRow(const QStringList &fields)
+{
+    QStringList nulls;
+    for (const QString &field : fields)
+        nulls << quoted(field) + QStringLiteral(" IS NULL");
+    return QStringLiteral("NOT (") + nulls.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
 std::unique_ptr<Database> OpenWithRepair(const QString &path, void (*createSchema)(Database &))
 {
     const bool existed = QFileInfo::exists(path);

@@ -21,6 +21,8 @@ QString KjøpOgSalgSql();
 
 // Adds one all-null row to every table of the file that has none.
 void BlankRowSeeding(Database &db);
+// SQL that leaves out a seeded blank row: not every one of the fields is null.
+QString NotBlankRow(const QStringList &fields);
 
 // Opens a database file of ours; a damaged one is repaired first. Throws DbError.
 // createSchema, when given, is run on a file that did not exist before.

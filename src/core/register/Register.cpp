@@ -3,6 +3,7 @@
 #include "data/Conversions.h"
 #include "data/Format.h"
 #include "data/Schema.h"
+#include "data/TextMatch.h"
 #include "settings/Session.h"
 
 #include <QRegularExpression>
@@ -121,21 +122,6 @@ QString symbolOf(const ResultSet &records)
 bool hasCurrentRow(const ResultSet *records)
 {
     return records && !records->bof() && !records->eof();
-}
-
-// The wildcard pattern "*text*" of a seek as a regular expression: "*" any run, "?" one character.
-QRegularExpression containsPattern(const QString &text)
-{
-    QString pattern;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('*'))
-            pattern += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            pattern += QLatin1Char('.');
-        else
-            pattern += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace
@@ -453,7 +439,7 @@ SeekResult SeekRegister(Database &db, const QString &text)
     const int ticker = column(TICKER);
     const int name = column(BESKRIVELSE);
     const int number = column(FORETAGSNUMMER);
-    const QRegularExpression pattern = containsPattern(sought);
+    const QRegularExpression pattern = WildcardPattern(QLatin1Char('*') + sought + QLatin1Char('*'));
 
     // A null column matches no criterion, as in the register's queries.
     const auto folded = [](const ResultSet::Row &row, int column) -> std::optional<QString> {

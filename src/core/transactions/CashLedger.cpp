@@ -1,8 +1,10 @@
 #include "transactions/CashLedger.h"
 
 #include "data/Conversions.h"
+#include "data/DatabaseFiles.h"
 #include "data/Format.h"
 #include "data/Schema.h"
+#include "data/TextMatch.h"
 #include "settings/Session.h"
 
 #include <QRegularExpression>
@@ -78,26 +80,7 @@ ResultSet noEntries(Database &db)
 // The seeded row of an empty table has every field null; it is no entry.
 QString notBlank()
 {
-    QStringList nulls;
-    for (const QString &field : {Transnummer, Ticker, Dato, Beløp, TransType})
-        nulls << quoted(field) + QStringLiteral(" IS NULL");
-    return QStringLiteral("NOT (") + nulls.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-}
-
-// A seek pattern with "*" and "?" as a regular expression over upper-cased text.
-QRegularExpression likePattern(const QString &pattern)
-{
-    QString expression;
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            expression += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            expression += QLatin1Char('.');
-        else
-            expression += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                              QRegularExpression::DotMatchesEverythingOption);
+    return NotBlankRow({Transnummer, Ticker, Dato, Beløp, TransType});
 }
 
 // Leading blanks, an optional sign, digits and one "." as the numeric part of the text,
@@ -355,8 +338,8 @@ CashSeekResult SeekCashEntries(Session &session, const QString &answer)
         };
     };
     std::vector<std::function<bool(const ResultSet::Row &)>> criteria{
-        like(likePattern(s), transnummer),
-        like(likePattern(s), ticker),
+        like(WildcardPattern(s), transnummer),
+        like(WildcardPattern(s), ticker),
     };
     // A text that is no date finds no entry by date.
     const QDate date = DateValueFromText(s, session.today(), n);
@@ -364,7 +347,7 @@ CashSeekResult SeekCashEntries(Session &session, const QString &answer)
         criteria.push_back([iso = IsoDate(date), dato](const ResultSet::Row &row) {
             return row.values.at(dato).toString() == iso;
         });
-    criteria.push_back(like(likePattern(QLatin1Char('*') + withoutTrailingBlanks(s) + QLatin1Char('*')), transType));
+    criteria.push_back(like(WildcardPattern(QLatin1Char('*') + withoutTrailingBlanks(s) + QLatin1Char('*')), transType));
 
     for (const auto &matches : criteria) {
         QVector<ResultSet::Row> rows;

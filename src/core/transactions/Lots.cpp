@@ -1,6 +1,7 @@
 #include "transactions/Lots.h"
 
 #include "data/Conversions.h"
+#include "data/DatabaseFiles.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "register/Register.h"

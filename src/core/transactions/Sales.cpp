@@ -1,6 +1,7 @@
 #include "transactions/Sales.h"
 
 #include "data/Conversions.h"
+#include "data/DatabaseFiles.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "settings/Session.h"

@@ -1,5 +1,7 @@
 #include "transactions/TradeSteps.h"
 
+#include "data/TextMatch.h"
+
 #include "data/Conversions.h"
 #include "data/Schema.h"
 #include "settings/Session.h"
@@ -62,34 +64,6 @@ QVariant DateToStore(QDate date)
     return date.isValid() ? QVariant(IsoDate(date)) : QVariant();
 }
 
-QString NotBlankRow(const QStringList &fields)
-{
-    QStringList nulls;
-    for (const QString &field : fields)
-        nulls << quoted(field) + QStringLiteral(" IS NULL");
-    return QStringLiteral("NOT (") + nulls.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-}
-
-namespace {
-
-// A pattern with "*" and "?" as a regular expression over upper-cased text.
-QRegularExpression likePattern(const QString &pattern)
-{
-    QString expression;
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            expression += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            expression += QLatin1Char('.');
-        else
-            expression += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                              QRegularExpression::DotMatchesEverythingOption);
-}
-
-} // namespace
-
 TradeSeekResult SeekTradeRows(Session &session, const QString &table, const QString &answer)
 {
     using namespace db::Handel;
@@ -103,7 +77,7 @@ TradeSeekResult SeekTradeRows(Session &session, const QString &table, const QStr
 
     using Criterion = std::function<bool(const ResultSet::Row &)>;
     const auto like = [](const QString &pattern, int index) -> Criterion {
-        return [expression = likePattern(pattern), index](const ResultSet::Row &row) {
+        return [expression = WildcardPattern(pattern), index](const ResultSet::Row &row) {
             const QVariant &value = row.values.at(index);
             return !value.isNull() && expression.match(value.toString().toUpper()).hasMatch();
         };

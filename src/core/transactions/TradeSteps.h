@@ -34,9 +34,6 @@ QDate StoredDate(const QVariant &value);
 // A date as it is stored: ISO text, null for an invalid date.
 QVariant DateToStore(QDate date);
 
-// SQL that leaves out the seeded blank row of a table: not every one of the fields is null.
-QString NotBlankRow(const QStringList &fields);
-
 // The seek of the purchase and sale windows on the answer S (upper-cased): the first of these
 // criteria that finds a row gives the set: Transnummer like S, Ticker like S, Antall = S,
 // Kurs = S (S read as a number, 0 when it is none), and Dato on the date S when S is a date.
