@@ -81,20 +81,22 @@ frmTransaksjon::frmTransaksjon(frmMain &main, QWidget *parent) : RecordFormBase(
     m_tickerCombo->setObjectName(QStringLiteral("TickerCombo"));
     // Out of the Tab order; a click on it leaves Ticker as in any other field.
     m_tickerCombo->setFocusPolicy(Qt::ClickFocus);
-    m_tickerCombo->setFixedWidth(m_ticker->sizeHint().height() + 2);
-    m_tickerCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    m_tickerCombo->setFixedSize(m_ticker->sizeHint().height(), m_ticker->sizeHint().height());
     connect(m_tickerCombo, &QComboBox::activated, this, [this](int index) {
         chooseTicker(m_tickerCombo->itemText(index));
         m_tickerCombo->setCurrentIndex(-1);
     });
 
-    // Wide enough for the longest symbol and a date, with room to spare.
-    const int textWidth = m_ticker->fontMetrics().horizontalAdvance(QLatin1Char('W'));
-    m_transnummer->setMinimumWidth(textWidth * 12);
-    m_ticker->setFixedWidth(textWidth * 9);
-    m_dato->setFixedWidth(textWidth * 9);
-    m_beløp->setFixedWidth(textWidth * 9);
-    m_balanse->setFixedWidth(textWidth * 9);
+    // Widths for what the fields hold: 20 characters of a number, 15 of a symbol, a name,
+    // the longest type, a date and amounts in the millions.
+    const QFontMetrics metrics = m_transnummer->fontMetrics();
+    const auto chars = [&](int count) { return metrics.averageCharWidth() * count + 12; };
+    m_transnummer->setFixedWidth(chars(22));
+    m_ticker->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("WWWWWWWW")) + 12);
+    m_navn->setMinimumWidth(chars(40));
+    m_transType->setFixedWidth(metrics.horizontalAdvance(kEkstraordinærEndring) + 24);
+    for (QLineEdit *field : {m_dato, m_beløp, m_balanse})
+        field->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("-000 000 000,00")) + 12);
 
     auto *grid = new QGridLayout(body());
     int row = 0;
@@ -107,7 +109,9 @@ frmTransaksjon::frmTransaksjon(frmMain &main, QWidget *parent) : RecordFormBase(
         line->addWidget(field);
         if (beside)
             line->addWidget(beside);
-        line->addStretch();
+        // Navn widens with the window; the others keep the width of what they hold.
+        if (field != m_navn)
+            line->addStretch();
         grid->addLayout(line, row, 1);
         ++row;
     };
@@ -121,12 +125,8 @@ frmTransaksjon::frmTransaksjon(frmMain &main, QWidget *parent) : RecordFormBase(
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
 
-    setTabOrder(m_transnummer, m_ticker);
-    setTabOrder(m_ticker, m_dato);
-    setTabOrder(m_dato, m_beløp);
     LinkFields({m_transnummer, m_ticker, m_dato, m_beløp});
     setFirstField(m_transnummer);
-    resize(500, 290);
 }
 
 QLineEdit *frmTransaksjon::addField(const QString &name, int maxLength)
@@ -336,15 +336,16 @@ void frmTransaksjon::closeEvent(QCloseEvent *event)
 bool frmTransaksjon::eventFilter(QObject *watched, QEvent *event)
 {
     auto *field = qobject_cast<QLineEdit *>(watched);
-    if (!field)
-        return RecordFormBase::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
-        enterField(field);
-    } else if (event->type() == QEvent::FocusOut && !m_returningFocus) {
-        // Switching to a dialog, a list or another program is no leaving of the field.
+    const bool focusChange = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    if (field && focusChange) {
+        // Switching to a dialog, a list or another program and back is no leaving or entering.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            leaveField(field);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (event->type() == QEvent::FocusIn)
+                enterField(field);
+            else if (!m_returningFocus)
+                leaveField(field);
+        }
     }
     return RecordFormBase::eventFilter(watched, event);
 }
