@@ -32,7 +32,12 @@ public:
         ReleaseRecordSet();
     }
     void EditRecord() override { log << "EditRecord"; }
-    void SaveRecord(bool askUser) override { log << QStringLiteral("SaveRecord(%1)").arg(askUser); }
+    void SaveRecord(bool askUser) override
+    {
+        log << QStringLiteral("SaveRecord(%1)").arg(askUser);
+        if (!refuseSave)
+            shown = field->text();
+    }
     bool RecordChanged() override { return field->text() != shown; }
     void LockRecords(bool lock) override { field->setReadOnly(lock); }
     void UpdateCurrentRecord() override
@@ -51,6 +56,7 @@ public:
     QString shown;
     QStringList log;
     bool finishEditing = true;
+    bool refuseSave = false;
 };
 
 class RecordCommandTest : public ShellTest {
@@ -137,14 +143,17 @@ TEST_F(RecordCommandTest, NewRecordAsksAboutChangesAndHonoursTheAnswer)
         Answer answer;
         QStringList log;
         QString fieldAfter;
+        bool refuseSave = false;
     };
     const QList<Case> cases = {
         {Answer::Yes, {"SaveRecord(0)", "NewRecord"}, ""},
         {Answer::No, {"NewRecord"}, ""},
         {Answer::Cancel, {}, "Anne endret"},
+        {Answer::Yes, {"SaveRecord(0)"}, "Anne endret", true},
     };
     for (const Case &c : cases) {
         NameWindow *window = open();
+        window->refuseSave = c.refuseSave;
         window->field->setText(QStringLiteral("Anne endret"));
         prompter().messages.clear();
         prompter().answers = {c.answer};
@@ -239,6 +248,15 @@ TEST_F(RecordCommandTest, BrowsingAwayFromAChangedRecordAsksTheWindowsQuestion)
     EXPECT_EQ(prompter().messages, QStringList{kWindowQuestion});
     EXPECT_EQ(window->field->text(), "Anne endret");
 
+    // A save that is refused keeps the changed record where it is.
+    window->refuseSave = true;
+    prompter().answers = {Answer::Yes};
+    click("cmdNextRecord");
+    EXPECT_EQ(window->field->text(), "Anne endret");
+    EXPECT_EQ(position(window), "1/3");
+
+    window->refuseSave = false;
+    window->log.clear();
     prompter().answers = {Answer::Yes};
     click("cmdNextRecord");
     EXPECT_EQ(window->log, QStringList{"SaveRecord(0)"});

@@ -38,7 +38,8 @@ bool RecordFormBase::SaveChangesFirst()
     switch (m_main.prompter().ask(kChangedQuestion, Buttons::YesNoCancel)) {
     case Answer::Yes:
         SaveRecord(false);
-        return true;
+        // A refused save keeps the typed record on screen instead of losing it.
+        return !RecordChanged();
     case Answer::Cancel:
         return false;
     default:

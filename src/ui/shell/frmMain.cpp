@@ -491,7 +491,8 @@ bool frmMain::saveChangesFirst(RecordWindow &window)
     switch (prompter().ask(kChangedQuestion, Buttons::YesNoCancel)) {
     case Answer::Yes:
         window.SaveRecord(false);
-        return true;
+        // A refused save keeps the typed record on screen instead of losing it.
+        return !window.RecordChanged();
     case Answer::Cancel:
         return false;
     default:
