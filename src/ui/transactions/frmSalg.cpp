@@ -1,0 +1,1155 @@
+#include "transactions/frmSalg.h"
+
+#include "data/Conversions.h"
+#include "data/Format.h"
+#include "register/Register.h"
+#include "settings/Session.h"
+#include "shell/CommandSteps.h"
+#include "shell/FieldKeys.h"
+#include "shell/PrintWindowImage.h"
+#include "shell/RecordStatusBar.h"
+#include "shell/frmMain.h"
+#include "transactions/CashLedger.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Salg av aksjer");
+const QString kSavingStatus = QStringLiteral("Save record...");
+const QString kEditingStatus = QStringLiteral("Edit record...");
+const QString kStandard = QStringLiteral("Standard");
+
+// The lot list: its columns in order, and their share of the grid's width (the date wider,
+// the quantities narrower).
+enum ListeColumn { ColDato, ColAntall, ColRest, ColSolgt, ColKurs, ColKurtasje, ColKursRest, ColKostRest, ColTransnr };
+const QStringList kListeHeaders = {QStringLiteral("Dato for Kjøp"), QStringLiteral("Antall"),
+                                   QStringLiteral("Rest"),          QStringLiteral("Solgt"),
+                                   QStringLiteral("Kurs"),          QStringLiteral("Kurtasje"),
+                                   QStringLiteral("Kurs*Rest"),     QStringLiteral("K*R+R/A*Kurtasje"),
+                                   QStringLiteral("Transnummer")};
+const double kListeWeights[] = {1.3, 0.8, 0.8, 0.8, 0.9, 1.0, 1.1, 1.3, 1.2};
+const QString kSumCaption = QStringLiteral("SUM");
+
+// The symbol list beside Ticker: only its arrow shows, and it is filled each time it drops down.
+class TickerDropDown : public QComboBox {
+public:
+    TickerDropDown(std::function<QStringList()> items, QWidget *parent) : QComboBox(parent), m_items(std::move(items))
+    {
+    }
+
+    void showPopup() override
+    {
+        clear();
+        addItems(m_items());
+        setCurrentIndex(-1);
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<QStringList()> m_items;
+};
+
+QTableWidgetItem *cell(const QString &text, bool number)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
+{
+    setObjectName(QStringLiteral("frmSalg"));
+    setWindowTitle(kCaption);
+
+    m_transnummer = addField(QStringLiteral("Transnummer"), 40);
+    m_ticker = addField(QStringLiteral("Ticker"), 15);
+    m_antall = addField(QStringLiteral("Antall"), 0);
+    m_kurs = addField(QStringLiteral("Kurs"), 0);
+    m_kurtasje = addField(QStringLiteral("Kurtasje"), 0);
+    m_dato = addField(QStringLiteral("Dato"), 11);
+    for (QLineEdit *field : {m_antall, m_kurs, m_kurtasje}) {
+        field->setAlignment(Qt::AlignRight);
+        connect(field, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+            const QString expanded = ExpandAmountShortcut(text, session().notation);
+            if (expanded != text)
+                field->setText(expanded);
+        });
+    }
+
+    m_navn = new QLineEdit(body());
+    m_navn->setObjectName(QStringLiteral("Navn"));
+    m_navn->setReadOnly(true);
+    m_navn->setFocusPolicy(Qt::ClickFocus);
+
+    m_tickerCombo = new TickerDropDown(
+        [this] {
+            ListeAktiv = false;
+            try {
+                return TickersWithOpenLots(db());
+            } catch (const std::exception &) {
+                return QStringList();
+            }
+        },
+        body());
+    m_tickerCombo->setObjectName(QStringLiteral("TickerCombo"));
+    // Opening the list is no leaving of Ticker.
+    m_tickerCombo->setFocusPolicy(Qt::NoFocus);
+    m_tickerCombo->setFixedWidth(m_ticker->sizeHint().height() + 2);
+    m_tickerCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    connect(m_tickerCombo, &QComboBox::activated, this, [this](int index) {
+        const QString symbol = m_tickerCombo->itemText(index);
+        m_tickerCombo->setCurrentIndex(-1);
+        try {
+            chooseTicker(symbol);
+        } catch (const std::exception &error) {
+            prompter().inform(ErrorText(error));
+        }
+    });
+
+    m_cmdDato = new QPushButton(QStringLiteral("Dagens"), body());
+    m_cmdDato->setObjectName(QStringLiteral("cmdDato"));
+    m_cmdDato->setFocusPolicy(Qt::NoFocus);
+    connect(m_cmdDato, &QPushButton::clicked, this, &frmSalg::cmdDatoClicked);
+
+    m_beløp = addLabel(QStringLiteral("Beløp"));
+    m_kalkulert = addLabel(QStringLiteral("Kalkulert"));
+    m_balanse = addLabel(QStringLiteral("Balanse"));
+    m_maxBeløp = addLabel(QStringLiteral("MaxBeløp"));
+    m_resultat = addLabel(QStringLiteral("Resultat"));
+    m_typeSalg = addLabel(QStringLiteral("TypeSalg"));
+    m_maxAntall = addLabel(QStringLiteral("MaxAntall"));
+    m_kjøpekurs = addLabel(QStringLiteral("Kjøpekurs"));
+    m_transnummerKjøp = addLabel(QStringLiteral("Transnummer_Kjøp"));
+    m_kurtasjeKjøp = addLabel(QStringLiteral("Kurtasje_Kjøp"));
+    m_datoKjøp = addLabel(QStringLiteral("Dato_Kjøp"));
+
+    m_beregn = new QCheckBox(QStringLiteral("Beregn"), body());
+    m_beregn->setObjectName(QStringLiteral("Beregn"));
+    m_beregn->setChecked(true);
+    m_beregn->setFocusPolicy(Qt::NoFocus);
+    connect(m_beregn, &QCheckBox::toggled, this, [this] { refreshMaxBeløp(); });
+
+    m_sorterDato = new QRadioButton(QStringLiteral("Sorter etter Dato"), body());
+    m_sorterDato->setObjectName(QStringLiteral("SorterDato"));
+    m_sorterRegistrert = new QRadioButton(QStringLiteral("Sorter etter transnummer"), body());
+    m_sorterRegistrert->setObjectName(QStringLiteral("SorterRegistrert"));
+    m_sorterRegistrert->setChecked(true);
+    m_sorterTicker = new QRadioButton(QStringLiteral("Sorter etter Ticker"), body());
+    m_sorterTicker->setObjectName(QStringLiteral("SorterTicker"));
+    for (QRadioButton *option : {m_sorterDato, m_sorterRegistrert, m_sorterTicker})
+        option->setFocusPolicy(Qt::NoFocus);
+
+    setupListe();
+    buildLayout();
+
+    setTabOrder(m_transnummer, m_ticker);
+    setTabOrder(m_ticker, m_antall);
+    setTabOrder(m_antall, m_kurs);
+    setTabOrder(m_kurs, m_kurtasje);
+    setTabOrder(m_kurtasje, m_dato);
+    LinkFields(m_fields);
+    setFirstField(m_transnummer);
+
+    clearWindow();
+    resize(860, 560);
+}
+
+QLineEdit *frmSalg::addField(const QString &name, int maxLength)
+{
+    auto *field = new QLineEdit(body());
+    field->setObjectName(name);
+    if (maxLength > 0)
+        field->setMaxLength(maxLength);
+    field->installEventFilter(this);
+    m_fields << field;
+    return field;
+}
+
+QLabel *frmSalg::addLabel(const QString &name)
+{
+    auto *label = new QLabel(body());
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-999 999 999,00")) + 8);
+    return label;
+}
+
+void frmSalg::setupListe()
+{
+    m_liste = new QTableWidget(0, int(kListeHeaders.size()), body());
+    m_liste->setObjectName(QStringLiteral("Liste"));
+    m_liste->setHorizontalHeaderLabels(kListeHeaders);
+    m_liste->verticalHeader()->hide();
+    m_liste->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_liste->setWordWrap(false);
+    m_liste->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_liste->horizontalHeader()->setHighlightSections(false);
+    m_liste->viewport()->installEventFilter(this);
+    QSizePolicy keepPlace = m_liste->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_liste->setSizePolicy(keepPlace);
+    m_liste->setMinimumHeight(m_liste->verticalHeader()->defaultSectionSize() * 6);
+    connect(m_liste, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        try {
+            listeClicked(row, column);
+        } catch (const std::exception &error) {
+            prompter().inform(ErrorText(error));
+        }
+    });
+}
+
+void frmSalg::buildLayout()
+{
+    const auto caption = [this](const QString &text, QWidget *buddy = nullptr) {
+        auto *label = new QLabel(text, body());
+        if (buddy)
+            label->setBuddy(buddy);
+        return label;
+    };
+    const int charWidth = m_ticker->fontMetrics().horizontalAdvance(QLatin1Char('W'));
+
+    auto *fields = new QGridLayout;
+    int row = 0;
+    fields->addWidget(caption(QStringLiteral("Transnummer"), m_transnummer), row, 0);
+    fields->addWidget(m_transnummer, row, 1, 1, 3);
+    ++row;
+    auto *tickerLine = new QHBoxLayout;
+    tickerLine->setSpacing(0);
+    tickerLine->addWidget(m_ticker);
+    tickerLine->addWidget(m_tickerCombo);
+    m_ticker->setFixedWidth(charWidth * 8);
+    fields->addWidget(caption(QStringLiteral("Ticker"), m_ticker), row, 0);
+    fields->addLayout(tickerLine, row, 1);
+    fields->addWidget(m_navn, row, 2, 1, 2);
+    ++row;
+    fields->addWidget(caption(QStringLiteral("Antall"), m_antall), row, 0);
+    fields->addWidget(m_antall, row, 1);
+    auto *maxLine = new QHBoxLayout;
+    maxLine->addWidget(caption(QStringLiteral("Max antall =")));
+    maxLine->addWidget(m_maxAntall, 1);
+    fields->addLayout(maxLine, row, 2, 1, 2);
+    ++row;
+    fields->addWidget(caption(QStringLiteral("Kurs"), m_kurs), row, 0);
+    fields->addWidget(m_kurs, row, 1);
+    ++row;
+    fields->addWidget(caption(QStringLiteral("Kurtasje"), m_kurtasje), row, 0);
+    fields->addWidget(m_kurtasje, row, 1);
+    ++row;
+    fields->addWidget(caption(QStringLiteral("Dato"), m_dato), row, 0);
+    fields->addWidget(m_dato, row, 1);
+    fields->addWidget(m_cmdDato, row, 2, Qt::AlignLeft);
+    for (QLineEdit *field : {m_antall, m_kurs, m_kurtasje, m_dato})
+        field->setFixedWidth(m_ticker->width() + m_tickerCombo->width());
+    fields->setColumnStretch(3, 1);
+    fields->setRowStretch(row + 1, 1);
+
+    auto *figures = new QGridLayout;
+    row = 0;
+    const auto figure = [&](const QString &text, QLabel *label) {
+        figures->addWidget(caption(text), row, 0);
+        figures->addWidget(label, row, 1);
+        ++row;
+    };
+    figure(QStringLiteral("Beløp"), m_beløp);
+    figure(QStringLiteral("Resultat, kalkulert "), m_kalkulert);
+    figure(QStringLiteral("Break Even"), m_balanse);
+    figure(QStringLiteral("Resultat, solgt"), m_resultat);
+    figure(QStringLiteral("Type"), m_typeSalg);
+    figure(QStringLiteral("Balanse"), m_maxBeløp);
+    figures->addWidget(m_beregn, row, 1);
+    figures->setRowStretch(row + 1, 1);
+
+    auto *kjøp = new QGroupBox(QStringLiteral("Kjøp Informasjon"), body());
+    auto *kjøpGrid = new QGridLayout(kjøp);
+    row = 0;
+    for (const auto &[text, label] : {std::pair{QStringLiteral("Kjøpekurs"), m_kjøpekurs},
+                                      std::pair{QStringLiteral("Transnr. kjøp"), m_transnummerKjøp},
+                                      std::pair{QStringLiteral("Kurtasje kjøp"), m_kurtasjeKjøp},
+                                      std::pair{QStringLiteral("Dato Kjøp"), m_datoKjøp}}) {
+        kjøpGrid->addWidget(new QLabel(text, kjøp), row, 0);
+        kjøpGrid->addWidget(label, row, 1);
+        ++row;
+    }
+
+    auto *sortering = new QGroupBox(QStringLiteral("Sortering"), body());
+    auto *sortLayout = new QVBoxLayout(sortering);
+    for (QRadioButton *option : {m_sorterDato, m_sorterRegistrert, m_sorterTicker})
+        sortLayout->addWidget(option);
+
+    auto *frames = new QVBoxLayout;
+    frames->addWidget(kjøp);
+    frames->addWidget(sortering);
+    frames->addStretch();
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(fields, 3);
+    top->addSpacing(12);
+    top->addLayout(figures, 2);
+    top->addSpacing(12);
+    top->addLayout(frames, 2);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addLayout(top);
+    layout->addWidget(m_liste, 1);
+}
+
+void frmSalg::fitListeColumns()
+{
+    // The columns share the grid's width less a margin.
+    double total = 0;
+    for (const double weight : kListeWeights)
+        total += weight;
+    const int width = m_liste->viewport()->width() - 4;
+    for (int column = 0; column < m_liste->columnCount(); ++column)
+        m_liste->setColumnWidth(column, int(width * kListeWeights[column] / total));
+}
+
+Session &frmSalg::session() const
+{
+    return mainWindow().session();
+}
+
+Database &frmSalg::db() const
+{
+    return *session().MainDatabase;
+}
+
+Prompter &frmSalg::prompter() const
+{
+    return mainWindow().prompter();
+}
+
+// ------------------------------------------------------------------ the form
+
+SaleForm frmSalg::form() const
+{
+    SaleForm sale;
+    sale.Transnummer = m_transnummer->text();
+    sale.Ticker = m_ticker->text();
+    sale.Antall = m_antall->text();
+    sale.Kurs = m_kurs->text();
+    sale.Kurtasje = m_kurtasje->text();
+    sale.Dato = m_dato->text();
+    sale.Beløp = m_beløp->text();
+    sale.Transnummer_Kjøp = m_transnummerKjøp->text();
+    sale.Kjøpekurs = m_kjøpekurs->text();
+    sale.Kurtasje_Kjøp = m_kurtasjeKjøp->text();
+    sale.Dato_Kjøp = m_datoKjøp->text();
+    sale.TypeSalg = m_typeSalg->text();
+    return sale;
+}
+
+void frmSalg::showForm(const SaleForm &sale)
+{
+    m_transnummer->setText(sale.Transnummer);
+    m_ticker->setText(sale.Ticker);
+    m_antall->setText(sale.Antall);
+    m_kurs->setText(sale.Kurs);
+    m_kurtasje->setText(sale.Kurtasje);
+    m_dato->setText(sale.Dato);
+    m_beløp->setText(sale.Beløp);
+    m_transnummerKjøp->setText(sale.Transnummer_Kjøp);
+    m_kjøpekurs->setText(sale.Kjøpekurs);
+    m_kurtasjeKjøp->setText(sale.Kurtasje_Kjøp);
+    m_datoKjøp->setText(sale.Dato_Kjøp);
+    m_typeSalg->setText(sale.TypeSalg);
+    m_navn->setText(sale.Ticker.isEmpty() ? QString() : SecurityName(db(), sale.Ticker));
+    AntallOnEntry = sale.Antall;
+    TickerOnEntry = sale.Ticker;
+}
+
+double frmSalg::number(const QLineEdit *field) const
+{
+    return NumberOrZero(field->text(), session().notation);
+}
+
+bool frmSalg::hasCurrent() const
+{
+    return Records && !Records->bof() && !Records->eof();
+}
+
+void frmSalg::setMode(int mode)
+{
+    p_MaintainValue = mode;
+    if (mainWindow().CurrentRecordForm() == this)
+        mainWindow().ChangeStatus(mode);
+}
+
+void frmSalg::updatePosition()
+{
+    recordStatus()->setPosition(RecordNumber, Records ? Records->count() : 0);
+}
+
+// ------------------------------------------------------------------ record operations
+
+void frmSalg::clearWindow()
+{
+    {
+        // Leaving the field the cursor was in is no edit of the sale being dropped.
+        const QScopedValueRollback quiet(m_quiet, true);
+        if (isVisible())
+            m_transnummer->setFocus();
+    }
+    ReleaseRecordSet();
+    m_shown.reset();
+    m_opened.reset();
+    GammeltTransnummer.clear();
+    showForm({});
+    m_navn->clear();
+    for (QLabel *label : {m_kalkulert, m_balanse, m_resultat, m_maxAntall})
+        label->clear();
+    m_typeSalg->setText(kTypeSalg);
+    recordStatus()->setMessage({});
+    Ubundet = true;
+    ListeAktiv = false;
+    Snittkost.reset();
+    MaxAntall = 0;
+    m_list.clear();
+    m_listTicker.clear();
+    clearListe();
+    refreshMaxBeløp();
+    setMode(NewMode);
+}
+
+bool frmSalg::settleOpenSale()
+{
+    if (!openForChange())
+        return true;
+    if (AvsluttetRecord())
+        return true;
+    setMode(p_MaintainValue);
+    return false;
+}
+
+void frmSalg::NewRecord()
+{
+    if (!settleOpenSale())
+        return;
+    clearWindow();
+}
+
+void frmSalg::EditRecord()
+{
+    if (p_MaintainValue != EditMode) {
+        Ubundet = false;
+        return;
+    }
+    Ubundet = true;
+    if (openForChange() || !hasCurrent() || !m_shown || IsDividendRow(*m_shown))
+        return;
+    // The sale as stored is undone, whatever was typed over it while viewing.
+    HalfSaleResult half;
+    try {
+        half = SettTilHalvSalg(session(), *m_shown, &*Records);
+    } catch (const std::exception &error) {
+        half.outcome = TradeOutcome::Failed;
+        half.message = ErrorText(error);
+    }
+    if (half.cleared) {
+        clearWindow();
+        // The edit command sets its own buttons after this step.
+        QTimer::singleShot(0, this, [this] { setMode(p_MaintainValue); });
+        return;
+    }
+    if (!half.done()) {
+        if (!half.message.isEmpty())
+            prompter().inform(half.message);
+        // Nothing was undone: the sale is shown as stored.
+        p_MaintainValue = ViewMode;
+        Ubundet = !IsMatched(*m_shown);
+        QTimer::singleShot(0, this, [this] { setMode(p_MaintainValue); });
+        return;
+    }
+    GammeltTransnummer = half.form.Transnummer;
+    m_opened = half.form;
+    m_shown = half.form;
+    // The set without the undone rows; the totals are not a stored row of it.
+    try {
+        Records = LoadSales(db(), m_sorterDato->isChecked()     ? TradeSortOrder::Dato
+                                  : m_sorterTicker->isChecked() ? TradeSortOrder::Ticker
+                                                                : TradeSortOrder::Transnummer);
+        Records->moveTo(Records->count());
+    } catch (const std::exception &) {
+        Records.reset();
+    }
+    RecordNumber = 0;
+    updatePosition();
+    UpdateCurrentRecord();
+}
+
+void frmSalg::SaveRecord(bool askUser)
+{
+    // Saving from a key or the toolbar does not leave the field being typed in; its rules
+    // still apply to what is saved.
+    if (auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget()); focused && m_fields.contains(focused))
+        leaveField(focused);
+
+    const bool isNew = p_MaintainValue == NewMode;
+    recordStatus()->setMessage(isNew ? kSavingStatus : kEditingStatus);
+    const QString message = LagreRecord(askUser);
+    recordStatus()->setMessage({});
+    if (!message.isEmpty())
+        prompter().inform(isNew ? kKanIkkeLagrePrefix + message : message);
+    refreshMaxBeløp();
+}
+
+QString frmSalg::LagreRecord(bool askUser)
+{
+    const bool isNew = p_MaintainValue == NewMode;
+    const SaleForm sale = form();
+    const bool dividendRow = !isNew && IsDividendRow(sale) && hasCurrent();
+    SaleResult result;
+    try {
+        if (!dividendRow && m_listTicker != sale.Ticker.trimmed().toUpper())
+            VisKjøpsliste();
+        result = LagreSalg(session(), sale, m_list, dividendRow ? &*Records : nullptr, isNew, GammeltTransnummer,
+                           askUser);
+    } catch (const std::exception &error) {
+        return ErrorText(error);
+    }
+    if (dividendRow && result.done()) {
+        m_shown = ShownSaleRow(*Records, session());
+        m_typeSalg->setText(kTypeUtbytte);
+        setMode(ViewMode);
+        return {};
+    }
+    return applyResult(result);
+}
+
+QString frmSalg::applyResult(const SaleResult &result)
+{
+    switch (result.outcome) {
+    case TradeOutcome::Done:
+        if (!result.message.isEmpty())
+            prompter().inform(result.message);
+        clearWindow();
+        return {};
+    case TradeOutcome::Stopped:
+        prompter().inform(result.message);
+        break;
+    case TradeOutcome::Refused:
+        if (result.field == m_transnummer->objectName())
+            m_transnummer->setFocus();
+        return result.message;
+    case TradeOutcome::Failed:
+        return result.message;
+    case TradeOutcome::Declined:
+    case TradeOutcome::Aborted:
+        break;
+    }
+    if (result.rebuildList)
+        VisKjøpsliste();
+    return {};
+}
+
+SaleResult frmSalg::execute(const SaleForm &sale, bool newSale)
+{
+    OppdaterSalgsfelt();
+    ListeAktiv = false;
+    if (m_listTicker != sale.Ticker.trimmed().toUpper())
+        VisKjøpsliste();
+    return UtførSalg(session(), sale, m_list, newSale, GammeltTransnummer);
+}
+
+bool frmSalg::executeOpened()
+{
+    UpdateCurrentRecord();
+    const SaleResult result = execute(form(), false);
+    applyResult(result);
+    return result.done();
+}
+
+bool frmSalg::AvsluttetRecord()
+{
+    try {
+        if (p_MaintainValue == EditMode) {
+            if (hasCurrent() && m_shown && IsDividendRow(*m_shown)) {
+                if (!RecordChanged())
+                    return true;
+                switch (prompter().ask(kFinishSaleQuestion, Buttons::YesNoCancel, kFinishSaleTitle)) {
+                case Answer::Cancel:
+                    return false;
+                case Answer::Yes:
+                    if (const QString message = LagreRecord(false); !message.isEmpty()) {
+                        prompter().inform(message);
+                        return false;
+                    }
+                    return true;
+                default:
+                    return true;
+                }
+            }
+            // Only a sale whose execution was undone has anything to execute again.
+            if (!openForChange())
+                return true;
+            if (!RecordChanged()) {
+                const SaleResult result = execute(form(), false);
+                applyResult(result);
+                return result.done();
+            }
+            switch (prompter().ask(kFinishSaleQuestion, Buttons::YesNoCancel, kFinishSaleTitle)) {
+            case Answer::Cancel:
+                return false;
+            case Answer::No:
+                return executeOpened();
+            default:
+                break;
+            }
+            // Rows of another sale with the number would be undone together with this one.
+            if (const QString number = TextOrEmpty(m_transnummer->text(), session().notation);
+                !number.trimmed().isEmpty() && SaleNumberExists(db(), number)) {
+                prompter().inform(kTransnummerFinnesMessage);
+                m_transnummer->setFocus();
+                return false;
+            }
+            const SaleResult result = execute(form(), true);
+            if (result.incomplete == IncompleteAnswer::Edit)
+                return false;
+            if (result.incomplete == IncompleteAnswer::Exit)
+                return executeOpened();
+            applyResult(result);
+            return result.done();
+        }
+        if (p_MaintainValue == ViewMode || !RecordChanged())
+            return true;
+        switch (prompter().ask(kNewSaleChangedQuestion, Buttons::YesNoCancel)) {
+        case Answer::Cancel:
+            return false;
+        case Answer::Yes:
+            break;
+        default:
+            return true;
+        }
+        if (const QString number = TextOrEmpty(m_transnummer->text(), session().notation);
+            !number.trimmed().isEmpty() && SaleNumberExists(db(), number)) {
+            prompter().inform(kTransnummerFinnesMessage);
+            m_transnummer->setFocus();
+            return false;
+        }
+        const SaleResult result = execute(form(), true);
+        if (result.incomplete == IncompleteAnswer::Edit)
+            return false;
+        applyResult(result);
+        return true;
+    } catch (const std::exception &error) {
+        prompter().inform(ErrorText(error));
+        return false;
+    }
+}
+
+void frmSalg::DeleteRecord()
+{
+    if (p_MaintainValue != EditMode)
+        return;
+    if (hasCurrent() && m_shown && IsDividendRow(*m_shown)) {
+        try {
+            DeleteDividendRow(session(), *Records);
+        } catch (const std::exception &error) {
+            prompter().inform(ErrorText(error));
+            return;
+        }
+    }
+    // A sale was undone when it was opened for change; it stays removed.
+    clearWindow();
+}
+
+bool frmSalg::RecordChanged()
+{
+    try {
+        return SaleChanged(form(), m_shown ? &*m_shown : nullptr, session());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void frmSalg::LockRecords(bool lock)
+{
+    for (QLineEdit *field : std::as_const(m_fields))
+        field->setReadOnly(lock);
+    // The list would otherwise change a locked Ticker.
+    m_tickerCombo->setEnabled(!lock);
+}
+
+void frmSalg::UpdateCurrentRecord()
+{
+    if (openForChange()) {
+        // Typed changes give way to the totals the sale had when it was opened for change;
+        // it stays open until it is executed again or deleted.
+        showForm(*m_opened);
+        for (QLabel *label : {m_kalkulert, m_balanse, m_resultat})
+            label->clear();
+        Ubundet = true;
+        VisKjøpsliste();
+        BeregnSnittkost();
+        setMode(EditMode);
+        return;
+    }
+    if (!hasCurrent())
+        return;
+    SaleForm row;
+    try {
+        row = ShownSaleRow(*Records, session());
+        m_shown = row;
+        GammeltTransnummer.clear();
+        showForm(row);
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!row.Ticker.isEmpty() && row.Dato_Kjøp.isEmpty() && row.Kjøpekurs.isEmpty()) {
+        VisKjøpsliste();
+        BeregnSnittkost();
+    } else {
+        m_balanse->clear();
+        m_liste->hide();
+        m_list.clear();
+        m_listTicker.clear();
+        ListeAktiv = false;
+    }
+    Ubundet = !IsMatched(row);
+    if (IsMatched(row)) {
+        MaxAntall = 0;
+        m_maxAntall->setText(GeneralNumber(0, session().notation));
+    }
+    OppdaterSalgsfelt();
+    setMode(ViewMode);
+}
+
+void frmSalg::SeekRecord()
+{
+    if (!settleOpenSale())
+        return;
+    const std::optional<QString> answer = prompter().input(kTradeSeekPrompt);
+    if (!answer || answer->trimmed().isEmpty())
+        return;
+    TradeSeekResult found;
+    try {
+        found = SeekSales(session(), *answer);
+    } catch (const std::exception &error) {
+        prompter().inform(ErrorText(error));
+        return;
+    }
+    if (!found.message.isEmpty()) {
+        prompter().inform(found.message);
+        return;
+    }
+    ShowRecordSet(std::move(found.rows));
+    LockRecords(false);
+    setMode(ViewMode);
+}
+
+void frmSalg::ViewRecords()
+{
+    recordStatus()->setMessage({});
+    if (!AvsluttetRecord()) {
+        setMode(p_MaintainValue);
+        return;
+    }
+    std::optional<ResultSet> rows;
+    const TradeSortOrder order = m_sorterDato->isChecked()     ? TradeSortOrder::Dato
+                                 : m_sorterTicker->isChecked() ? TradeSortOrder::Ticker
+                                                               : TradeSortOrder::Transnummer;
+    if (!RunStep(prompter(), [&] { rows = LoadSales(db(), order); }) || !rows) {
+        ReleaseRecordSet();
+        setMode(p_MaintainValue);
+        return;
+    }
+    if (rows->isEmpty()) {
+        prompter().inform(kNoSalesMessage);
+        clearWindow();
+        return;
+    }
+    ShowRecordSet(std::move(*rows));
+    LockRecords(true);
+}
+
+void frmSalg::PrintWindow()
+{
+    PrintWindowImage(*this, mainWindow().printer());
+}
+
+void frmSalg::CopyGrid()
+{
+    const QList<QTableWidgetSelectionRange> ranges = m_liste->selectedRanges();
+    if (ranges.isEmpty())
+        return;
+    const QTableWidgetSelectionRange &block = ranges.first();
+    QStringList lines;
+    for (int row = block.topRow(); row <= block.bottomRow(); ++row) {
+        QStringList cells;
+        for (int column = block.leftColumn(); column <= block.rightColumn(); ++column) {
+            const QTableWidgetItem *item = m_liste->item(row, column);
+            cells << (item ? item->text() : QString());
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\r')));
+}
+
+void frmSalg::closeEvent(QCloseEvent *event)
+{
+    if (!AvsluttetRecord()) {
+        setMode(p_MaintainValue);
+        event->ignore();
+        return;
+    }
+    m_quiet = true;
+    try {
+        RemoveBlankSales(db());
+    } catch (const std::exception &) {
+        // Blank rows stay until the next closing.
+    }
+    RecordFormBase::closeEvent(event);
+}
+
+// ------------------------------------------------------------------ the lot list
+
+void frmSalg::VisKjøpsliste()
+{
+    prompter().status(kBuildingListStatus);
+    const QString ticker = m_ticker->text().trimmed().toUpper();
+    try {
+        m_list = ::VisKjøpsliste(db(), ticker, number(m_antall));
+    } catch (const std::exception &error) {
+        m_list.clear();
+        prompter().inform(ErrorText(error));
+    }
+    m_listTicker = ticker;
+    MaxAntall = SumLotList(m_list).rest;
+    m_maxAntall->setText(GeneralNumber(MaxAntall, session().notation));
+    showListe();
+    ListeAktiv = true;
+    prompter().status({});
+}
+
+void frmSalg::clearListe()
+{
+    m_liste->clearContents();
+    m_liste->setRowCount(1);
+    m_liste->show();
+}
+
+void frmSalg::showListe()
+{
+    const Notation &n = session().notation;
+    const auto plain = [&](double value) { return GeneralNumber(value, n); };
+    const auto standard = [&](double value) { return FormatNumber(value, kStandard, n); };
+    m_liste->clearContents();
+    m_liste->setRowCount(int(m_list.size()) + 1);
+    int row = 0;
+    for (const LotListRow &lot : m_list) {
+        const std::optional<double> kostRest = KostRest(lot);
+        m_liste->setItem(row, ColDato, cell(DateText(lot.Dato, n), false));
+        m_liste->setItem(row, ColAntall, cell(plain(lot.Antall), true));
+        m_liste->setItem(row, ColRest, cell(plain(lot.Rest), true));
+        m_liste->setItem(row, ColSolgt, cell(plain(lot.Solgt), true));
+        m_liste->setItem(row, ColKurs, cell(plain(lot.Kurs), true));
+        m_liste->setItem(row, ColKurtasje, cell(standard(lot.Kurtasje), true));
+        m_liste->setItem(row, ColKursRest, cell(standard(lot.Kurs * lot.Rest), true));
+        m_liste->setItem(row, ColKostRest, cell(kostRest ? standard(*kostRest) : QString(), true));
+        m_liste->setItem(row, ColTransnr, cell(lot.Transnummer, false));
+        ++row;
+    }
+    const LotListSums sums = SumLotList(m_list);
+    const QStringList sumRow = {kSumCaption,         plain(sums.antall),       plain(sums.rest),
+                                plain(number(m_antall)), sums.vs,              standard(sums.kurtasje),
+                                standard(sums.kursRest), standard(sums.kostRest), QString()};
+    for (int column = 0; column < sumRow.size(); ++column) {
+        QTableWidgetItem *item = cell(sumRow[column], column != ColDato && column != ColKurs);
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+        m_liste->setItem(row, column, item);
+    }
+    m_liste->show();
+}
+
+void frmSalg::listeClicked(int row, int column)
+{
+    if (column == ColSolgt && row >= 0 && std::size_t(row) < m_list.size() && Ubundet && !m_antall->isReadOnly()) {
+        const Notation &n = session().notation;
+        const LotListRow &lot = m_list[std::size_t(row)];
+        const QString shown = GeneralNumber(lot.Solgt, n);
+        std::optional<double> typed;
+        // Asked again until the quantity fits the lot; nothing typed keeps the cell.
+        while (!typed) {
+            const std::optional<QString> answer = prompter().input(HandAllocationPrompt(lot, n), {}, shown);
+            if (!answer || answer->trimmed().isEmpty())
+                break;
+            const QString text = answer->trimmed();
+            if (ReadsAsNumber(text, n) && HandAllocationAccepts(lot, NumberOrZero(text, n)))
+                typed = NumberOrZero(text, n);
+        }
+        if (typed) {
+            HandAllocation hand = AllocateByHand(m_list, std::size_t(row), *typed, number(m_antall));
+            m_list = std::move(hand.list);
+            m_antall->setText(GeneralNumber(hand.antall, n));
+            AntallOnEntry = m_antall->text();
+            showListe();
+        }
+    }
+    afterQuantity();
+}
+
+void frmSalg::BeregnSnittkost()
+{
+    Snittkost = ::BeregnSnittkost(m_list, number(m_antall));
+}
+
+void frmSalg::afterQuantity()
+{
+    if (number(m_antall) == 0)
+        return;
+    fillKurtasje();
+    if (!m_ticker->text().trimmed().isEmpty())
+        BeregnSnittkost();
+    OppdaterSalgsfelt();
+}
+
+void frmSalg::fillKurtasje()
+{
+    if (m_kurs->text().trimmed().isEmpty() || m_antall->text().trimmed().isEmpty()
+        || !m_kurtasje->text().trimmed().isEmpty())
+        return;
+    if (const std::optional<qint32> whole = AntallForKurtasje(number(m_antall)))
+        m_kurtasje->setText(BeregnKurtasje(session(), *whole, number(m_kurs)));
+}
+
+void frmSalg::OppdaterSalgsfelt()
+{
+    const Notation &n = session().notation;
+    const double antall = number(m_antall);
+    const double kurs = number(m_kurs);
+    const double kurtasje = number(m_kurtasje);
+    const bool matched = !m_datoKjøp->text().isEmpty();
+    const bool fromLot = matched || !m_kjøpekurs->text().isEmpty() || !m_kurtasjeKjøp->text().isEmpty();
+
+    if (antall != 0 && ListeAktiv && !matched && Snittkost) {
+        const double breakEven = (antall * *Snittkost + kurtasje) / antall;
+        m_balanse->setText(session().RateFormat.isEmpty() ? GeneralNumber(breakEven, n)
+                                                          : FormatNumber(breakEven, session().RateFormat, n));
+    } else {
+        m_balanse->clear();
+    }
+    m_beløp->setText(FormatNumber(antall * kurs - kurtasje, kStandard, n));
+    if (!fromLot && Snittkost)
+        m_kalkulert->setText(FormatNumber((kurs - *Snittkost) * antall - kurtasje, kStandard, n));
+    else
+        m_kalkulert->clear();
+    if (fromLot) {
+        const double kjøpekurs = NumberOrZero(m_kjøpekurs->text(), n);
+        const double kurtasjeKjøp = NumberOrZero(m_kurtasjeKjøp->text(), n);
+        m_resultat->setText(FormatNumber(antall * (kurs - kjøpekurs) - kurtasje - kurtasjeKjøp, kStandard, n));
+    } else {
+        m_resultat->clear();
+    }
+    refreshMaxBeløp();
+}
+
+void frmSalg::refreshMaxBeløp()
+{
+    if (!m_beregn->isChecked())
+        return;
+    const Session &s = session();
+    try {
+        m_maxBeløp->setText(FormatNumber(BalanseFørDato(db(), {}, s), kStandard, s.notation));
+    } catch (const std::exception &) {
+        m_maxBeløp->clear();
+    }
+}
+
+// ------------------------------------------------------------------ field rules
+
+bool frmSalg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_liste && watched == m_liste->viewport() && event->type() == QEvent::Resize) {
+        fitListeColumns();
+        return RecordFormBase::eventFilter(watched, event);
+    }
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field || !m_fields.contains(field)
+        || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+        return RecordFormBase::eventFilter(watched, event);
+    // Switching to a message box, an open list or another program neither enters nor leaves
+    // the field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (m_quiet || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return RecordFormBase::eventFilter(watched, event);
+    try {
+        if (event->type() == QEvent::FocusIn)
+            enterField(field);
+        else
+            leaveField(field);
+    } catch (const std::exception &error) {
+        prompter().inform(ErrorText(error));
+    }
+    return RecordFormBase::eventFilter(watched, event);
+}
+
+void frmSalg::returnFocus(QLineEdit *field)
+{
+    QTimer::singleShot(0, field, [this, field] {
+        const QScopedValueRollback quiet(m_quiet, true);
+        field->setFocus();
+    });
+}
+
+void frmSalg::enterField(QLineEdit *field)
+{
+    if (!Ubundet) {
+        // A sale executed against its lots is changed only through the edit command.
+        if (field != m_transnummer)
+            returnFocus(m_transnummer);
+        return;
+    }
+    const Session &s = session();
+    if (field == m_antall) {
+        AntallOnEntry = m_antall->text();
+    } else if (field == m_ticker) {
+        TickerOnEntry = m_ticker->text();
+    } else if (field == m_kurtasje && ReadsAsNumber(m_kurtasje->text(), s.notation)) {
+        m_kurtasje->setText(GeneralNumber(number(m_kurtasje), s.notation));
+    } else if (field == m_dato) {
+        if (const QString date = DateFromText(m_dato->text(), s.today(), s.notation); !date.isEmpty())
+            m_dato->setText(date);
+    }
+}
+
+void frmSalg::leaveField(QLineEdit *field)
+{
+    if (!Ubundet || field->isReadOnly())
+        return;
+    if (field == m_ticker)
+        leaveTicker();
+    else if (field == m_antall)
+        leaveAntall();
+    else if (field == m_kurs)
+        leaveKurs();
+    else if (field == m_kurtasje)
+        leaveKurtasje();
+    else if (field == m_dato)
+        leaveDato();
+}
+
+void frmSalg::leaveTicker()
+{
+    const QString symbol = m_ticker->text().trimmed().toUpper();
+    if (symbol.isEmpty()) {
+        m_navn->clear();
+        return;
+    }
+    m_ticker->setText(symbol);
+    // Passing through an unchanged symbol keeps the price typed and the allocation made.
+    if (symbol == TickerOnEntry.trimmed().toUpper() && symbol == m_listTicker)
+        return;
+    TickerOnEntry = symbol;
+    if (!TickerFinnes(db(), symbol)) {
+        prompter().inform(kNoLotsForTickerMessage);
+        // No lot list of another symbol may stay behind for this one.
+        VisKjøpsliste();
+        return;
+    }
+    fromRegister(symbol);
+    VisKjøpsliste();
+}
+
+void frmSalg::fromRegister(const QString &symbol)
+{
+    ResultSet found = FindSecurity(db(), symbol);
+    const RegisterRecord security = found.first() ? ReadRegisterRecord(found, session()) : RegisterRecord();
+    m_navn->setText(security.Beskrivelse);
+    m_kurs->setText(security.Kurs);
+}
+
+void frmSalg::chooseTicker(const QString &symbol)
+{
+    if (!Ubundet || m_ticker->isReadOnly() || symbol.isEmpty())
+        return;
+    m_ticker->setText(symbol);
+    TickerOnEntry = symbol;
+    fromRegister(symbol);
+    VisKjøpsliste();
+    m_antall->setFocus(Qt::TabFocusReason);
+}
+
+void frmSalg::leaveAntall()
+{
+    const Notation &n = session().notation;
+    const double antall = number(m_antall);
+    if (antall > MaxAntall) {
+        prompter().inform(kMaxAntallMessage);
+        m_antall->setText(AntallOnEntry);
+        return;
+    }
+    if (m_antall->text() != AntallOnEntry) {
+        if (!m_antall->text().trimmed().isEmpty())
+            m_antall->setText(GeneralNumber(antall, n));
+        AntallOnEntry = m_antall->text();
+        VisKjøpsliste();
+    }
+    afterQuantity();
+}
+
+void frmSalg::leaveKurs()
+{
+    if (m_kurs->text().trimmed().isEmpty())
+        return;
+    m_kurs->setText(GeneralNumber(number(m_kurs), session().notation));
+    if (number(m_kurs) == 0)
+        return;
+    fillKurtasje();
+    OppdaterSalgsfelt();
+}
+
+void frmSalg::leaveKurtasje()
+{
+    m_kurtasje->setText(Format(m_kurtasje->text(), kStandard, session().notation));
+    OppdaterSalgsfelt();
+}
+
+void frmSalg::leaveDato()
+{
+    const Session &s = session();
+    const QString text = m_dato->text();
+    if (const QString date = DateFromText(text, s.today(), s.notation); !date.isEmpty())
+        m_dato->setText(date);
+    else if (!text.trimmed().isEmpty())
+        returnFocus(m_dato);
+}
+
+void frmSalg::cmdDatoClicked()
+{
+    if (p_MaintainValue == ViewMode) {
+        prompter().inform(kDagensInViewModeMessage);
+        return;
+    }
+    if (!Ubundet || m_dato->isReadOnly())
+        return;
+    const Session &s = session();
+    m_dato->setText(DateText(s.today(), s.notation));
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "shell/RecordFormBase.h"
+#include "transactions/Sales.h"
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class Prompter;
+class Session;
+
+// The sale window "Salg av aksjer": a sale typed with its totals, the symbol's open lots in the
+// grid Liste with the first-in-first-out allocation (changed lot by lot with a click in
+// "Solgt"), executed on save; stored sale rows browsed, opened for change (their execution
+// undone) and executed again; dividend rows changed in place.
+class frmSalg : public RecordFormBase {
+    Q_OBJECT
+public:
+    explicit frmSalg(frmMain &main, QWidget *parent = nullptr);
+
+    void NewRecord() override;
+    void EditRecord() override;
+    void SaveRecord(bool askUser) override;
+    QString LagreRecord(bool askUser) override;
+    void DeleteRecord() override;
+    bool RecordChanged() override;
+    void LockRecords(bool lock) override;
+    void UpdateCurrentRecord() override;
+    void SeekRecord() override;
+    void ViewRecords() override;
+    bool AvsluttetRecord() override;
+    void PrintWindow() override;
+    void CopyGrid() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QLineEdit *addField(const QString &name, int maxLength);
+    QLabel *addLabel(const QString &name);
+    void buildLayout();
+    void setupListe();
+    void fitListeColumns();
+
+    Session &session() const;
+    Database &db() const;
+    Prompter &prompter() const;
+
+    SaleForm form() const;
+    void showForm(const SaleForm &form);
+    double number(const QLineEdit *field) const;
+    bool hasCurrent() const;
+    // A sale whose execution was undone for change and that is not yet executed again.
+    bool openForChange() const { return m_opened.has_value(); }
+    void setMode(int mode);
+    void updatePosition();
+
+    // Empties the window for a new sale (what NewRecord does once nothing is left open).
+    void clearWindow();
+    // Before the shown sale is dropped: a sale open for change is finished first, so that it
+    // is executed again rather than lost. False when the user stays with it.
+    bool settleOpenSale();
+    // What a save or an execution reported: the window cleared after a sale, messages shown,
+    // the list built again when it no longer matched the lots. Returns a refusal's text.
+    QString applyResult(const SaleResult &result);
+    // Executes the totals the sale had when it was opened for change, first in, first out.
+    bool executeOpened();
+    SaleResult execute(const SaleForm &sale, bool newSale);
+
+    // VisKjøpsliste: the symbol's open lots with the allocation of Antall, into the grid.
+    void VisKjøpsliste();
+    void clearListe();
+    void showListe();
+    void BeregnSnittkost();
+    void OppdaterSalgsfelt();
+    void refreshMaxBeløp();
+    // After Antall, Kurs or the allocation changed: the brokerage filled in when it is empty,
+    // the average cost and the computed labels.
+    void afterQuantity();
+    void fillKurtasje();
+    void listeClicked(int row, int column);
+
+    void enterField(QLineEdit *field);
+    void leaveField(QLineEdit *field);
+    void leaveTicker();
+    void leaveAntall();
+    void leaveKurs();
+    void leaveKurtasje();
+    void leaveDato();
+    void chooseTicker(const QString &symbol);
+    void fromRegister(const QString &symbol);
+    void cmdDatoClicked();
+    void returnFocus(QLineEdit *field);
+
+    QLineEdit *m_transnummer = nullptr;
+    QLineEdit *m_ticker = nullptr;
+    QComboBox *m_tickerCombo = nullptr;
+    QLineEdit *m_navn = nullptr;
+    QLineEdit *m_kurs = nullptr;
+    QLineEdit *m_antall = nullptr;
+    QLineEdit *m_kurtasje = nullptr;
+    QLineEdit *m_dato = nullptr;
+    QPushButton *m_cmdDato = nullptr;
+    QLabel *m_beløp = nullptr;
+    QLabel *m_kalkulert = nullptr;
+    QLabel *m_balanse = nullptr;
+    QLabel *m_maxBeløp = nullptr;
+    QLabel *m_resultat = nullptr;
+    QLabel *m_typeSalg = nullptr;
+    QLabel *m_maxAntall = nullptr;
+    QLabel *m_kjøpekurs = nullptr;
+    QLabel *m_transnummerKjøp = nullptr;
+    QLabel *m_kurtasjeKjøp = nullptr;
+    QLabel *m_datoKjøp = nullptr;
+    QCheckBox *m_beregn = nullptr;
+    QTableWidget *m_liste = nullptr;
+    QRadioButton *m_sorterDato = nullptr;
+    QRadioButton *m_sorterRegistrert = nullptr;
+    QRadioButton *m_sorterTicker = nullptr;
+
+    // The fields whose entering and leaving the window watches.
+    QList<QLineEdit *> m_fields;
+
+    // The sale may be typed in: a new sale, one opened for change, or a row not matched to lots.
+    bool Ubundet = true;
+    // The list has been built for the symbol shown.
+    bool ListeAktiv = false;
+    // The first-in-first-out average cost per share of Antall; none while it cannot be known.
+    std::optional<double> Snittkost;
+    // The number of the sale opened for change, empty otherwise.
+    QString GammeltTransnummer;
+    // The open lots of the symbol with the quantity taken from each, and the symbol they are of.
+    LotList m_list;
+    QString m_listTicker;
+    double MaxAntall = 0;
+
+    // The stored row on screen, for RecordChanged; none for a new sale.
+    std::optional<SaleForm> m_shown;
+    // The totals of a sale opened for change, as they were when its execution was undone.
+    std::optional<SaleForm> m_opened;
+
+    // The texts of Antall and Ticker when the focus entered them.
+    QString AntallOnEntry;
+    QString TickerOnEntry;
+    // Set while the window itself moves the focus: leaving a field then is no edit.
+    bool m_quiet = false;
+};
