@@ -290,6 +290,25 @@ TEST_F(RegisterWindowTest, TypingASymbolOutsideEditModeJumpsToIt)
     EXPECT_EQ(ticker()->currentText(), "STL");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::NewMode);
     EXPECT_EQ(position(window), "0/0");
+
+    // Choosing from the symbol list, filled with the registered symbols in order, shows that one.
+    ticker()->setFocus();
+    ticker()->showPopup();
+    QApplication::processEvents();
+    const int nhy = ticker()->findText(QStringLiteral("NHY"));
+    ASSERT_GE(nhy, 0);
+    EXPECT_EQ(ticker()->itemText(nhy + 1), "STL");
+    ticker()->view()->setCurrentIndex(ticker()->model()->index(nhy, 0));
+    QTest::keyClick(ticker()->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(field("Beskrivelse")->text(), "Norsk Hydro");
+    EXPECT_EQ(position(window), "1/1");
+
+    // Leaving the field after the choice is no jump: the text already names the record shown.
+    field("Beskrivelse")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(position(window), "1/1");
+    EXPECT_EQ(ticker()->currentText(), "NHY");
 }
 
 TEST_F(RegisterWindowTest, NewRecordOnAChangedRecordAsksAndCancelKeepsTheTyping)
