@@ -301,6 +301,15 @@ TEST_F(PurchaseWindowTest, LotsAreBoughtBrowsedAndChangedThroughTheRecordCommand
     EXPECT_DOUBLE_EQ(balance(), -600 - 1100);
     EXPECT_EQ(text("Beløp"), "1 100,00");
 
+    // No drops the change and shows the stored lot again.
+    click("cmdEditRecord");
+    type("Kurs", "11");
+    prompter().answers = {Answer::No};
+    click("cmdEditRecord");
+    EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
+    EXPECT_EQ(text("Kurs"), "10,5000");
+    EXPECT_EQ(lots(), QStringList({"K2|NHY|50|11|50|50", "K1|NHY|100|10,5|50|100"}));
+
     // Unchanged, "Endre" twice asks nothing.
     prompter().messages.clear();
     click("cmdEditRecord");
