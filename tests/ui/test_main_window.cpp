@@ -97,19 +97,19 @@ TEST_F(ShellTest, CaptionToolbarAndStatusBarAtStart)
 
 TEST_F(ShellTest, EntriesOfMissingWindowsStayDisabledUntilTheWindowIsRegistered)
 {
-    QAction *purchase = item("&Fil", "&Åpne vindu")->menu()->actions().at(0);
-    EXPECT_FALSE(purchase->isEnabled());
-    EXPECT_FALSE(button("cmdKjoep")->isEnabled());
+    QAction *graphs = item("&Fil", "&Åpne vindu")->menu()->actions().at(6);
+    EXPECT_FALSE(graphs->isEnabled());
+    EXPECT_FALSE(button("cmdGraf")->isEnabled());
     EXPECT_FALSE(item("&Rapporter", "Verdipapirer")->isEnabled());
     EXPECT_TRUE(item("&Innstillinger", "&Bruker oppsett...")->isEnabled());
 
-    main.registerWindow(QStringLiteral("frmKjøp"), [](frmMain &) { return new QWidget; });
-    EXPECT_TRUE(purchase->isEnabled());
-    EXPECT_TRUE(button("cmdKjoep")->isEnabled());
+    main.registerWindow(QStringLiteral("frmGraph"), [](frmMain &) { return new QWidget; });
+    EXPECT_TRUE(graphs->isEnabled());
+    EXPECT_TRUE(button("cmdGraf")->isEnabled());
 
-    button("cmdKjoep")->click();
+    button("cmdGraf")->click();
     ASSERT_NE(main.mdiArea()->activeSubWindow(), nullptr);
-    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmKjøp");
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmGraph");
 }
 
 TEST_F(ShellTest, OpeningAnOpenWindowBringsItToTheFront)

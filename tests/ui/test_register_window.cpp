@@ -238,13 +238,14 @@ TEST_F(RegisterWindowTest, RecordCommandsCreateBrowseRenameAndDelete)
     EXPECT_EQ(stored("NHY2", db::Verdipapir2::BESKRIVELSE).toString(), "Norsk Hydro ASA");
     EXPECT_EQ(ticker()->currentText(), "NHY2");
 
-    // Delete: the record before it is shown.
+    // Delete: the record before it is shown, or the next one when it was the first.
     const int before = position(window).section('/', 0, 0).toInt();
+    const int after = before > 1 ? before - 1 : 1;
     prompter().answers.push_back(Answer::Yes);
     click("cmdDeleteRecord");
     EXPECT_EQ(prompter().messages.value(2), "Vil du virkelig slette denne posten?");
     EXPECT_TRUE(stored("NHY2", db::Verdipapir2::BESKRIVELSE).isNull());
-    EXPECT_EQ(position(window), QString::number(before - 1) + "/" + QString::number(count.toInt() - 1));
+    EXPECT_EQ(position(window), QString::number(after) + "/" + QString::number(count.toInt() - 1));
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
     EXPECT_EQ(prompter().messages.size(), 3) << prompter().messages.join("|").toStdString();
 }

@@ -1,6 +1,7 @@
 #include "register/Register.h"
 
 #include "data/Conversions.h"
+#include "data/DatabaseFiles.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "data/TextMatch.h"
@@ -171,7 +172,11 @@ RegisterRecord NewRegisterRecord()
 ResultSet LoadRegister(Database &db, bool alphabetic)
 {
     const QString order = alphabetic ? quoted(TICKER) + QStringLiteral(", rowid") : QStringLiteral("rowid");
-    return db.openTable(table, {}, {}, order);
+    // The blank row a new portfolio is seeded with is no security to browse.
+    return db.openTable(table, NotBlankRow({TICKER, BESKRIVELSE, KURS, ÅRSKURS, FJOR, OMREGNET, PÅLYDENDE,
+                                            FORETAGSNUMMER, AKSJETYPE, RISKBELØP, RISKDATO, RiskHistorie, KURSDATO,
+                                            LinkString, LinkType, SkattKode, ISIN}),
+                        {}, order);
 }
 
 ResultSet FindSecurity(Database &db, const QString &symbol)

@@ -216,7 +216,7 @@ TEST(RegisterRename, YesMovesLotsSalesCashEntriesAndPricesToTheNewSymbol)
     EXPECT_EQ(f.prices(), (QVariantList{"NHX", "NHX", "OTHER"}));
     // The window goes on with the whole register, on the renamed row.
     ASSERT_TRUE(result.records.has_value());
-    EXPECT_EQ(result.records->count(), 3);
+    EXPECT_EQ(result.records->count(), 2);
     EXPECT_EQ(result.records->value(TICKER), "NHX");
     EXPECT_EQ(result.records->value(BESKRIVELSE), "Norsk Hydro");
 }
@@ -382,9 +382,9 @@ TEST(RegisterBrowse, TableOrderOrAlphabeticAndTheSymbolList)
             tickers << TextOrEmpty(rows.value(TICKER));
         return tickers;
     };
-    // The seeded blank row is a record of the table like the others.
-    EXPECT_EQ(order(false), (QStringList{"", "STB", "AKER", "NHY"}));
-    EXPECT_EQ(order(true), (QStringList{"", "AKER", "NHY", "STB"}));
+    // The blank row a new portfolio is seeded with is not browsed.
+    EXPECT_EQ(order(false), (QStringList{"STB", "AKER", "NHY"}));
+    EXPECT_EQ(order(true), (QStringList{"AKER", "NHY", "STB"}));
     EXPECT_EQ(TickerList(p.db()), (QStringList{"AKER", "NHY", "STB"}));
 }
 
