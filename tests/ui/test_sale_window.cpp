@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -194,6 +195,8 @@ TEST_F(SaleWindowTest, TheListShowsTheOpenLotsFirstInFirstOutWithTheirSums)
     EXPECT_EQ(text("MaxAntall"), "230");
 
     type("Antall", "120");
+    // An empty brokerage is filled in from the settings once quantity and price are there.
+    EXPECT_EQ(text("Kurtasje"), BeregnKurtasje(session(), 120, 15));
     ASSERT_EQ(liste()->rowCount(), 4);
     EXPECT_EQ(listeRow(0), QStringList({"15.01.2003", "100", "100", "100", "10", "80,00", "1 000,00", "1 080,00", "K1"}));
     EXPECT_EQ(listeRow(1), QStringList({"15.02.2003", "50", "50", "20", "12", "50,00", "600,00", "650,00", "K2"}));
@@ -260,6 +263,8 @@ TEST_F(SaleWindowTest, ClickingASolgtCellAsksForTheQuantityAndTakesTheRestFromTh
 TEST_F(SaleWindowTest, ComputedLabelsFollowTheSaleTypedAndTheStoredRow)
 {
     ASSERT_NE(open(), nullptr);
+    child<QPushButton>("cmdDato")->click();
+    EXPECT_EQ(text("Dato"), "15.08.2003");
     typeSale("S1", "120", "30");
     EXPECT_EQ(text("Kurtasje"), "30,00");
     EXPECT_EQ(text("TypeSalg"), "Salg");
@@ -289,6 +294,12 @@ TEST_F(SaleWindowTest, ComputedLabelsFollowTheSaleTypedAndTheStoredRow)
     click("cmdNextRecord");
     // 20 × (15 − 12) − 5 − 20.
     EXPECT_EQ(text("Resultat"), "35,00");
+
+    // "Dagens" changes no date while viewing.
+    prompter().messages.clear();
+    child<QPushButton>("cmdDato")->click();
+    EXPECT_EQ(prompter().messages, QStringList{kDagensInViewModeMessage});
+    EXPECT_EQ(text("Dato"), "01.04.2003");
 
     // A row executed against its lots sends the cursor back to Transnummer.
     click("cmdEditRecord");
@@ -325,6 +336,16 @@ TEST_F(SaleWindowTest, ASaleIsExecutedChangedAndDeletedThroughTheRecordCommands)
     click("cmdSaveRecord");
     EXPECT_EQ(prompter().messages, QStringList{kKanIkkeLagrePrefix + kTransnummerFinnesMessage});
     click("cmdNewRecord");
+
+    // A seek narrows the set to the matches.
+    prompter().messages.clear();
+    prompter().inputs = {QString("zz"), QString("s1")};
+    click("cmdSeekRecord");
+    EXPECT_EQ(prompter().messages, QStringList({kTradeSeekPrompt, "Det finnes ingen poster som inneholder ZZ."}));
+    click("cmdSeekRecord");
+    EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
+    EXPECT_EQ(position(), "1/2");
+    EXPECT_EQ(text("Transnummer_Kjøp"), "K1");
 
     // Opened for change: the sale is undone and shown as its totals.
     click("cmdViewRecord");

@@ -145,6 +145,9 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     m_transnummerKjøp = addLabel(QStringLiteral("Transnummer_Kjøp"));
     m_kurtasjeKjøp = addLabel(QStringLiteral("Kurtasje_Kjøp"));
     m_datoKjøp = addLabel(QStringLiteral("Dato_Kjøp"));
+    for (QLabel *figure : {m_beløp, m_kalkulert, m_balanse, m_maxBeløp, m_resultat, m_maxAntall, m_kjøpekurs,
+                           m_kurtasjeKjøp})
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_beregn = new QCheckBox(QStringLiteral("Beregn"), body());
     m_beregn->setObjectName(QStringLiteral("Beregn"));
@@ -380,6 +383,9 @@ void frmSalg::showForm(const SaleForm &sale)
     m_datoKjøp->setText(sale.Dato_Kjøp);
     m_typeSalg->setText(sale.TypeSalg);
     m_navn->setText(sale.Ticker.isEmpty() ? QString() : SecurityName(db(), sale.Ticker));
+    // A long stored number shows its leading digits.
+    for (QLineEdit *field : std::as_const(m_fields))
+        field->setCursorPosition(0);
     AntallOnEntry = sale.Antall;
     TickerOnEntry = sale.Ticker;
 }
@@ -501,6 +507,7 @@ void frmSalg::EditRecord()
     RecordNumber = 0;
     updatePosition();
     UpdateCurrentRecord();
+    refreshMaxBeløp();
 }
 
 void frmSalg::SaveRecord(bool askUser)
