@@ -107,9 +107,9 @@ TradeResult UtførUtbytte(Session &session, const DividendForm &form)
         return Refused(tickerMessage, Ticker);
     // A dividend is never written with a quantity, rate or date it does not have.
     if (!ReadsAsNumber(form.Antall, n))
-        return Refused(kDividendAntallNotNumberMessage, Antall);
+        return Refused(kAntallNotNumberMessage, Antall);
     if (!ReadsAsNumber(form.Kurs, n))
-        return Refused(kDividendKursNotNumberMessage, Kurs);
+        return Refused(kKursNotNumberMessage, Kurs);
     const QDate dato = DateValueFromText(form.Dato, session.today(), n);
     if (!dato.isValid())
         return Refused(kDividendDatoInvalidMessage, Dato);

@@ -207,6 +207,8 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
         return refuse(kLotTickerMissingMessage, Ticker);
     if (!SecurityExists(db, ticker))
         return refuse(kSymbolUnknownMessage, Ticker);
+    if (const TradeResult numbers = CheckPriceAndBrokerage(form.Kurs, form.Kurtasje, n); !numbers.done())
+        return refuse(numbers.message, numbers.field);
     const QString oldNumber = isNew ? QString() : TextOrEmpty(lots->value(Transnummer), n);
     // Two lots with one number would share each other's sale rows, so a renamed lot may not
     // take a number in use either.

@@ -71,7 +71,7 @@ TradeResult checkSale(const SaleForm &form, const Session &session)
         return Refused(kSaleAntallMissingMessage, Antall);
     if (form.Ticker.trimmed().isEmpty())
         return Refused(kSaleTickerMissingMessage, Ticker);
-    return {};
+    return CheckPriceAndBrokerage(form.Kurs, form.Kurtasje, n);
 }
 
 SaleResult saleResult(const TradeResult &result)
@@ -344,9 +344,9 @@ SaleResult saveDividendRow(Session &session, const SaleForm &form, ResultSet &ro
 {
     const Notation &n = session.notation;
     if (!ReadsAsNumber(form.Antall, n))
-        return saleResult(Refused(kDividendAntallNotNumberMessage, Antall));
+        return saleResult(Refused(kAntallNotNumberMessage, Antall));
     if (!ReadsAsNumber(form.Kurs, n))
-        return saleResult(Refused(kDividendKursNotNumberMessage, Kurs));
+        return saleResult(Refused(kKursNotNumberMessage, Kurs));
     const QString number = TextOrEmpty(form.Transnummer, n);
     // The entry is found by the number the row had, also when the window did not remember it.
     const QString oldNumber = TextOrEmpty(rows.value(Transnummer), n);

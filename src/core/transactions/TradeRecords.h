@@ -27,6 +27,11 @@ inline const QString kTransnummerFinnesMessage =
     QStringLiteral("Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer.");
 inline const QString kTradeSeekPrompt =
     QStringLiteral("Velg Transnummer / Ticker / Antall / Kurs / Dato å søke etter: ");
+// A quantity, price or brokerage typed as something that is no number is refused rather than
+// stored as 0: "12.5" in a Norwegian form would otherwise buy or sell at price 0.
+inline const QString kAntallNotNumberMessage = QStringLiteral("Antall må være et tall");
+inline const QString kKursNotNumberMessage = QStringLiteral("Kurs må være et tall");
+inline const QString kKurtasjeNotNumberMessage = QStringLiteral("Kurtasje må være et tall");
 // Prefix of a refusal of a new lot or sale, as the windows show it.
 inline const QString kKanIkkeLagrePrefix = QStringLiteral("Kan ikke lagre posten. ");
 

@@ -54,6 +54,16 @@ TradeResult Declined()
     return {TradeOutcome::Declined, {}, {}};
 }
 
+TradeResult CheckPriceAndBrokerage(const QString &kurs, const QString &kurtasje, const Notation &n)
+{
+    using namespace db::Handel;
+    if (!kurs.trimmed().isEmpty() && !ReadsAsNumber(kurs, n))
+        return Refused(kKursNotNumberMessage, Kurs);
+    if (!kurtasje.trimmed().isEmpty() && !ReadsAsNumber(kurtasje, n))
+        return Refused(kKurtasjeNotNumberMessage, Kurtasje);
+    return {};
+}
+
 QDate StoredDate(const QVariant &value)
 {
     return DateValueFromText(value, QDate());

@@ -5,6 +5,7 @@
 // files share.
 
 #include "data/Database.h"
+#include "data/Notation.h"
 #include "transactions/TradeRecords.h"
 
 #include <QDate>
@@ -28,6 +29,8 @@ TradeResult RunTradeCommand(Session &session, const std::function<TradeResult()>
 
 TradeResult Refused(const QString &message, const QString &field = {});
 TradeResult Declined();
+// Refuses a price or brokerage that is typed but is no number; empty texts count as 0.
+TradeResult CheckPriceAndBrokerage(const QString &kurs, const QString &kurtasje, const Notation &n);
 
 // A stored date (ISO text) as a date; null or unreadable gives an invalid date.
 QDate StoredDate(const QVariant &value);

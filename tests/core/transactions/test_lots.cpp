@@ -43,6 +43,8 @@ TEST(Lots, SavingIsRefusedWithTheWindowsMessages)
         const char *number, *ticker, *dato, *antall;
         const char *message;
         const char *field;
+        const char *kurs = "10";
+        const char *kurtasje = "";
     };
     const Case cases[] = {
         {"no number", "  ", "NHY", "01.03.2003", "10", "Du må fylle ut Transnummer-feltet for å lagre kjøpet",
@@ -54,6 +56,9 @@ TEST(Lots, SavingIsRefusedWithTheWindowsMessages)
          "Valgte symbol eksisterer ikke. Registrer symbolet i verdipapir registeret før du lagrer kjøpet.", "Ticker"},
         {"number in use", "K1", "NHY", "01.03.2003", "10",
          "Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer.", "Transnummer"},
+        {"price written with a point", "K2", "NHY", "01.03.2003", "10", "Kurs må være et tall", "Kurs", "12.5"},
+        {"brokerage that is no number", "K2", "NHY", "01.03.2003", "10", "Kurtasje må være et tall", "Kurtasje",
+         "12,5", "95 kr"},
     };
     for (const Case &c : cases) {
         TradePortfolio p;
@@ -63,7 +68,8 @@ TEST(Lots, SavingIsRefusedWithTheWindowsMessages)
         form.Ticker = c.ticker;
         form.Dato = c.dato;
         form.Antall = c.antall;
-        form.Kurs = "10";
+        form.Kurs = c.kurs;
+        form.Kurtasje = c.kurtasje;
         const LotSaveResult result = SaveLot(*p.session, form, nullptr, false);
         EXPECT_EQ(result.outcome, TradeOutcome::Refused) << c.what;
         EXPECT_EQ(result.message, QString::fromUtf8(c.message)) << c.what;

@@ -120,6 +120,10 @@ TEST(Sales, RefusalsWriteNothing)
          "Du må fylle ut Symbol feltet for å lagre salget"},
         {"a number in use", TradePortfolio::saleForm("S1", "15.04.2003", "10", "20"),
          "Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer."},
+        {"a price that is no number", TradePortfolio::saleForm("S9", "15.04.2003", "10", "20.5"),
+         "Kurs må være et tall"},
+        {"a brokerage that is no number", TradePortfolio::saleForm("S9", "15.04.2003", "10", "20", "1.5"),
+         "Kurtasje må være et tall"},
     };
     for (const Case &c : cases) {
         TradePortfolio p;
