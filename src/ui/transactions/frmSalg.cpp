@@ -883,9 +883,16 @@ void frmSalg::showListe()
         ++row;
     }
     const LotListSums sums = SumLotList(m_list);
-    const QStringList sumRow = {kSumCaption,         plain(sums.antall),       plain(sums.rest),
-                                plain(number(m_antall)), sums.vs,              standard(sums.kurtasje),
-                                standard(sums.kursRest), standard(sums.kostRest), QString()};
+    // Its "Solgt" is the sale's quantity.
+    const QStringList sumRow = {kSumCaption,
+                                plain(sums.antall),
+                                plain(sums.rest),
+                                plain(number(m_antall)),
+                                sums.vs,
+                                standard(sums.kurtasje),
+                                standard(sums.kursRest),
+                                standard(sums.kostRest),
+                                QString()};
     for (int column = 0; column < sumRow.size(); ++column) {
         QTableWidgetItem *item = cell(sumRow[column], column != ColDato && column != ColKurs);
         QFont font = item->font();
