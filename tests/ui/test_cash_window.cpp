@@ -304,7 +304,7 @@ TEST_F(CashWindowTest, DeletingShowsTheNeighbouringEntry)
     };
     // The second of three goes, then the first of two, then the last one.
     for (const Step &step : {Step{"T1", "1/2", RecordWindow::ViewMode}, Step{"T3", "1/1", RecordWindow::ViewMode},
-                             Step{"", "0/0", RecordWindow::NewMode}}) {
+                             Step{"", "/", RecordWindow::NewMode}}) {
         click("cmdEditRecord");
         prompter().answers = {Answer::Yes};
         click("cmdDeleteRecord");

@@ -177,7 +177,7 @@ TEST_F(RecordCommandTest, NewRecordOnAnUnchangedRecordAsksNothing)
     EXPECT_TRUE(prompter().messages.isEmpty());
     EXPECT_EQ(window->log, QStringList{"NewRecord"});
     EXPECT_EQ(window->field->text(), "");
-    EXPECT_EQ(position(window), "0/0");
+    EXPECT_EQ(position(window), "/");
 }
 
 TEST_F(RecordCommandTest, PurchaseAndSaleWindowsAnswerForTheirOwnChanges)

@@ -290,7 +290,7 @@ TEST_F(RegisterWindowTest, TypingASymbolOutsideEditModeJumpsToIt)
     type(ticker(), QStringLiteral("XYZ"), field("Beskrivelse"));
     EXPECT_EQ(ticker()->currentText(), "STL");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::NewMode);
-    EXPECT_EQ(position(window), "0/0");
+    EXPECT_EQ(position(window), "/");
 
     // Choosing from the symbol list, filled with the registered symbols in order, shows that one.
     ticker()->setFocus();

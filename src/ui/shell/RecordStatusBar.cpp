@@ -25,8 +25,10 @@ RecordStatusBar::RecordStatusBar(QWidget *parent) : QStatusBar(parent)
 
 void RecordStatusBar::setPosition(int recordNumber, int recordCount)
 {
-    m_number->setText(QString::number(recordNumber));
-    m_count->setText(QString::number(recordCount));
+    // No record shown (a new record being entered): both panels stand empty.
+    const bool shown = recordNumber > 0;
+    m_number->setText(shown ? QString::number(recordNumber) : QString());
+    m_count->setText(shown ? QString::number(recordCount) : QString());
 }
 
 void RecordStatusBar::setMessage(const QString &text)

@@ -11,6 +11,7 @@ class RecordStatusBar : public QStatusBar {
 public:
     explicit RecordStatusBar(QWidget *parent = nullptr);
 
+    // Position 0 (no record shown) empties both panels.
     void setPosition(int recordNumber, int recordCount);
     void setMessage(const QString &text);
 
