@@ -12,6 +12,7 @@
 #include "transactions/frmSalg.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -426,6 +427,15 @@ TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
     EXPECT_EQ(text("Antall"), "150");
     EXPECT_EQ(saleRows(), QStringList());
+
+    // Ending the program asks too, since the sale is not in the books; Cancel keeps it running.
+    prompter().messages.clear();
+    prompter().answers = {Answer::Cancel};
+    QCloseEvent exit;
+    QApplication::sendEvent(&main, &exit);
+    EXPECT_FALSE(exit.isAccepted());
+    EXPECT_EQ(prompter().messages, QStringList{kFinishSaleQuestion});
+    EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
 
     // Closing executes the changed sale when the answer is Yes.
     prompter().answers = {Answer::Yes};

@@ -11,6 +11,10 @@ public:
     // Clipboard commands on the window's grid, when the grid has the focus.
     virtual void CopyGrid() {}
     virtual void PasteGrid() {}
+    // Work that must be finished before the program ends because stored data stands half
+    // changed (a sale opened for change has had its execution undone). false keeps the
+    // program running with the window in front.
+    virtual bool FinishBeforeExit() { return true; }
 };
 
 // The report window: builds the requested report at once, without waiting for its activation.

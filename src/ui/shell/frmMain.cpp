@@ -583,15 +583,34 @@ void frmMain::printSetup()
     dialog.exec();
 }
 
+bool frmMain::windowsLetExit()
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        auto *window = dynamic_cast<ChildWindow *>(sub->widget());
+        if (window && !window->FinishBeforeExit()) {
+            m_mdi->setActiveSubWindow(sub);
+            return false;
+        }
+    }
+    return true;
+}
+
 void frmMain::exitProgram()
 {
+    if (!windowsLetExit())
+        return;
     showMinimized();
     QCoreApplication::quit();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // The program ends at once; open windows are not asked to save.
+    // The program ends at once; open windows are not asked to save, except to finish what
+    // would otherwise be lost from the books.
+    if (!windowsLetExit()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
 }

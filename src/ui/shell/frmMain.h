@@ -92,6 +92,8 @@ private:
     void openWithRetry(const QString &window);
     void printSetup();
     void exitProgram();
+    // Asks each open window to finish what it must before the program ends.
+    bool windowsLetExit();
     void tileSideBySide(bool columns);
 
     void cut();

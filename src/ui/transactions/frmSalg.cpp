@@ -592,6 +592,11 @@ bool frmSalg::executeOpened()
     return result.done();
 }
 
+bool frmSalg::FinishBeforeExit()
+{
+    return !openForChange() || AvsluttetRecord();
+}
+
 bool frmSalg::AvsluttetRecord()
 {
     try {

@@ -35,6 +35,7 @@ public:
     void SeekRecord() override;
     void ViewRecords() override;
     bool AvsluttetRecord() override;
+    bool FinishBeforeExit() override;
     void PrintWindow() override;
     void CopyGrid() override;
 
