@@ -11,7 +11,7 @@
 #include "shell/RecordStatusBar.h"
 #include "shell/frmMain.h"
 #include "transactions/CashLedger.h"
-#include "transactions/PurchaseWindows.h"
+#include "shell/TickerDropDown.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,9 +6,10 @@
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
 #include "shell/FieldKeys.h"
+#include "shell/frmMain.h"
 #include "shell/PrintWindowImage.h"
 #include "shell/RecordStatusBar.h"
-#include "shell/frmMain.h"
+#include "shell/TickerDropDown.h"
 #include "transactions/CashLedger.h"
 
 #include <QApplication>
@@ -49,25 +50,6 @@ const QStringList kListeHeaders = {QStringLiteral("Dato for Kjøp"), QStringLite
                                    QStringLiteral("Transnummer")};
 const double kListeWeights[] = {1.3, 0.8, 0.8, 0.8, 0.9, 1.0, 1.1, 1.3, 1.2};
 const QString kSumCaption = QStringLiteral("SUM");
-
-// The symbol list beside Ticker: only its arrow shows, and it is filled each time it drops down.
-class TickerDropDown : public QComboBox {
-public:
-    TickerDropDown(std::function<QStringList()> items, QWidget *parent) : QComboBox(parent), m_items(std::move(items))
-    {
-    }
-
-    void showPopup() override
-    {
-        clear();
-        addItems(m_items());
-        setCurrentIndex(-1);
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<QStringList()> m_items;
-};
 
 QTableWidgetItem *cell(const QString &text, bool number)
 {

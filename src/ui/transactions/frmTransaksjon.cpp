@@ -6,9 +6,10 @@
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
 #include "shell/FieldKeys.h"
+#include "shell/frmMain.h"
 #include "shell/PrintWindowImage.h"
 #include "shell/RecordStatusBar.h"
-#include "shell/frmMain.h"
+#include "shell/TickerDropDown.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,25 +28,6 @@ const QString kCannotSave = QStringLiteral("Kan ikke lagre posten. ");
 const QString kSavingStatus = QStringLiteral("Save record...");
 const QString kEditingStatus = QStringLiteral("Edit record...");
 const QString kStandard = QStringLiteral("Standard");
-
-// The symbol list beside Ticker: only its arrow shows, and it is filled each time it drops down.
-class TickerDropDown : public QComboBox {
-public:
-    TickerDropDown(std::function<QStringList()> items, QWidget *parent) : QComboBox(parent), m_items(std::move(items))
-    {
-    }
-
-    void showPopup() override
-    {
-        clear();
-        addItems(m_items());
-        setCurrentIndex(-1);
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<QStringList()> m_items;
-};
 
 } // namespace
 

@@ -8,7 +8,7 @@
 #include "shell/PrintWindowImage.h"
 #include "shell/frmMain.h"
 #include "transactions/CashLedger.h"
-#include "transactions/PurchaseWindows.h"
+#include "shell/TickerDropDown.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
