@@ -405,7 +405,14 @@ QString PlainNumber(double v)
 
 QString GeneralNumber(double v, const Notation &n)
 {
-    QString text = PlainNumber(v);
+    // Fifteen significant digits, as numbers are written in general: the noise of binary
+    // arithmetic (0.1 + 0.2) does not reach a text box, while any typed value comes back as typed.
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
+                                       std::chars_format::scientific, 14);
+    double rounded = v;
+    std::from_chars(buffer.data(), written.ptr, rounded);
+    QString text = PlainNumber(rounded);
     text.replace(QLatin1Char('.'), n.decimalMark);
     return text;
 }

@@ -54,8 +54,8 @@ QDate DateFromIso(const QString &text);
 // NumberOrZero of the value with "." as decimal mark and no grouping (1234,5 gives 1234.5).
 QString SqlNumber(const QVariant &v, const Notation &n = Notation::norwegian());
 
-// The number as the system writes it in general: shortest exact form, the notation's
-// decimal mark, no grouping, no exponent, ASCII "-".
+// The number as the system writes it in general: at most fifteen significant digits in their
+// shortest form, the notation's decimal mark, no grouping, no exponent, ASCII "-".
 QString GeneralNumber(double v, const Notation &n = Notation::norwegian());
 
 // Shortest exact decimal with "." and no exponent (1e-7 gives 0.0000001, -0.0 gives 0).

@@ -274,6 +274,11 @@ QString CheckTickerField(const QString &text)
     return text.size() > kMaxTickerLength ? kMaxTickerMessage : QString();
 }
 
+QString TaxValueFromYearPrice(const QString &årskurs, double share, const Session &session)
+{
+    return GeneralNumber(share * NumberOrZero(årskurs, session.notation), session.notation);
+}
+
 bool KursLeaveSetsKursDato(const QString &kurs, const QString &kursOnEntry, const QString &kursDato,
                            const Session &session)
 {

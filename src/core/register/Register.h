@@ -13,6 +13,7 @@
 //                                              RenameSecurity(session, old, new, true)
 //   leaving Kurs                               KursLeaveSetsKursDato(...)
 //   choosing a share type                      ShareTypes(), TaxCodeOf(type)
+//   "65%", "100%"                              TaxValueFromYearPrice(Årskurs, share, session)
 //   "Lagre" (SaveRecord / LagreRecord)         SaveSecurity(session, form, records, askUser)
 //   "Slette" (DeleteRecord)                    DeleteSecurity(session, records, true)
 //   "Søk post" (SeekRecord)                    kSeekPrompt, then SeekRegister(db, answer)
@@ -103,6 +104,11 @@ bool RegisterRecordChanged(const RegisterRecord &form, const ResultSet *records,
 
 // The message when the user leaves Ticker with this text, "" when it is acceptable.
 QString CheckTickerField(const QString &text);
+
+// "65%" sets the tax value to this share of the year-end price, "100%" to all of it.
+inline constexpr double kReducedTaxValueShare = 0.65;
+// The tax value (Ligningsverdi) as the share of the typed year-end price, as the field shows it.
+QString TaxValueFromYearPrice(const QString &årskurs, double share, const Session &session);
 
 // Whether leaving Kurs sets KursDato to today: the price was changed, or KursDato is empty.
 bool KursLeaveSetsKursDato(const QString &kurs, const QString &kursOnEntry, const QString &kursDato,

@@ -33,8 +33,6 @@ namespace {
 const QString kCaption = QStringLiteral("Vedlikehold Verdipapir");
 const QString kRateFormat = QStringLiteral("0.0000");
 const QString kAmountFormat = QStringLiteral("Standard");
-// "65%" puts this share of Årskurs into Ligningsverdi.
-constexpr double kReducedTaxValueShare = 0.65;
 
 // The line edit a field is typed into: the field itself or the edit of an editable list.
 QLineEdit *lineEditOf(QWidget *field)
@@ -825,6 +823,5 @@ void frmVerdipapir::deleteRisk()
 
 void frmVerdipapir::setOmregnetShare(double share)
 {
-    const Notation &n = session().notation;
-    m_omregnet->setText(GeneralNumber(share * NumberOrZero(m_årskurs->text(), n), n));
+    m_omregnet->setText(TaxValueFromYearPrice(m_årskurs->text(), share, session()));
 }

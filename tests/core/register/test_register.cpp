@@ -439,3 +439,13 @@ TEST(RegisterForm, FieldRules)
     EXPECT_EQ(TaxCodeOf("Andeler utenlandske aksjefond"), "H");
     EXPECT_EQ(TaxCodeOf("Noe annet"), std::nullopt);
 }
+
+TEST(RegisterForm, TaxValueIsAShareOfTheYearEndPrice)
+{
+    TestPortfolio p;
+    const Session &session = *p.session;
+    EXPECT_EQ(TaxValueFromYearPrice("100", kReducedTaxValueShare, session), "65");
+    EXPECT_EQ(TaxValueFromYearPrice("3", kReducedTaxValueShare, session), "1,95");
+    EXPECT_EQ(TaxValueFromYearPrice("12,5", 1, session), "12,5");
+    EXPECT_EQ(TaxValueFromYearPrice("", kReducedTaxValueShare, session), "0");
+}
