@@ -243,6 +243,9 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
         WriteStep(session, [&] {
             result.rest = carrySaleRows(db, drawnFrom, number, ticker, antall, kurs, kurtasje, dato);
         });
+        // A lot cannot hold fewer shares than its sale rows have taken from it.
+        if (result.rest < -1e-9)
+            return Refused(kSoldLotAntallMessage, Antall);
         WriteStep(session, [&] {
             WritePurchaseCashEntry(db, number, oldNumber, ticker, dato, antall, kurs, kurtasje, type);
         });

@@ -287,6 +287,22 @@ TEST(Lots, FinishingEditModeAsksWhenTheLotWasChanged)
     EXPECT_EQ(p.prompter.messages.last(), kLotAntallMissingMessage);
 }
 
+TEST(Lots, ALotMayNotHoldFewerSharesThanItsSalesTook)
+{
+    TradePortfolio p;
+    p.buy("A1", "01.01.2003", "100", "10");
+    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.02.2003", "30", "20")).done());
+    ResultSet lot = p.lot("A1");
+    LotForm form = shown(p, lot);
+    form.Antall = "20";
+    const LotSaveResult saved = SaveLot(*p.session, form, &lot, false);
+    EXPECT_EQ(saved.outcome, TradeOutcome::Refused);
+    EXPECT_EQ(saved.message, kSoldLotAntallMessage);
+    EXPECT_DOUBLE_EQ(number(p.lot("A1"), 0, Antall), 100);
+    EXPECT_DOUBLE_EQ(p.rest("A1"), 70);
+    EXPECT_DOUBLE_EQ(number(p.cash("A1"), 0, db::Transaksjon::Beløp), -1000);
+}
+
 TEST(Lots, RestShownFromTheSaleRows)
 {
     TradePortfolio p;
