@@ -6,7 +6,6 @@
 #include "register/RiskHistory.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
-#include "shell/PrintWindowImage.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/frmMain.h"
 
@@ -343,21 +342,6 @@ QGroupBox *frmVerdipapir::buildLink()
     return frame;
 }
 
-Session &frmVerdipapir::session() const
-{
-    return mainWindow().session();
-}
-
-Database &frmVerdipapir::db() const
-{
-    return *session().MainDatabase;
-}
-
-Prompter &frmVerdipapir::prompter() const
-{
-    return mainWindow().prompter();
-}
-
 // ------------------------------------------------------------------ the form
 
 RegisterRecord frmVerdipapir::form() const
@@ -570,11 +554,6 @@ void frmVerdipapir::ViewRecords()
     }
     ShowRecordSet(std::move(*records));
     LockRecords(false);
-}
-
-void frmVerdipapir::PrintWindow()
-{
-    PrintWindowImage(*this, mainWindow().printer());
 }
 
 void frmVerdipapir::closeEvent(QCloseEvent *event)

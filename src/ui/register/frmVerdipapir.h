@@ -32,7 +32,6 @@ public:
     void UpdateCurrentRecord() override;
     void SeekRecord() override;
     void ViewRecords() override;
-    void PrintWindow() override;
 
     // Fills the RISK list from the history of the record on screen and shows it.
     void RefreshRiskList();
@@ -57,9 +56,6 @@ private:
     void setTicker(const QString &text);
     void setMode(int mode);
     void updatePosition();
-    Session &session() const;
-    Database &db() const;
-    Prompter &prompter() const;
 
     void enterField(QWidget *field);
     void leaveField(QWidget *field);

@@ -1,6 +1,7 @@
 #include "shell/RecordFormBase.h"
 
 #include "settings/Session.h"
+#include "shell/PrintWindowImage.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/frmMain.h"
 
@@ -96,4 +97,24 @@ void RecordFormBase::ReleaseRecordSet()
 void RecordFormBase::showPosition()
 {
     m_status->setPosition(RecordNumber, Records ? Records->count() : 0);
+}
+
+void RecordFormBase::PrintWindow()
+{
+    PrintWindowImage(*this, m_main.printer());
+}
+
+Session &RecordFormBase::session() const
+{
+    return m_main.session();
+}
+
+Database &RecordFormBase::db() const
+{
+    return *session().MainDatabase;
+}
+
+Prompter &RecordFormBase::prompter() const
+{
+    return m_main.prompter();
 }

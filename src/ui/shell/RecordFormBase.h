@@ -7,6 +7,8 @@
 #include <optional>
 
 class frmMain;
+class Prompter;
+class Session;
 class RecordStatusBar;
 
 // The common part of the record windows: the fields go into body(), the status bar with
@@ -23,11 +25,16 @@ public:
     void ViewPrevious() override;
     void ViewNext() override;
     void ViewLast() override;
+    // Prints the window's image.
+    void PrintWindow() override;
 
     RecordStatusBar *recordStatus() const { return m_status; }
 
 protected:
     frmMain &mainWindow() const { return m_main; }
+    Session &session() const;
+    Database &db() const;
+    Prompter &prompter() const;
     QWidget *body() const { return m_body; }
     void setFirstField(QWidget *field) { m_firstField = field; }
 

@@ -7,7 +7,6 @@
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
 #include "shell/FieldKeys.h"
-#include "shell/PrintWindowImage.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/frmMain.h"
 #include "transactions/CashLedger.h"
@@ -466,11 +465,6 @@ bool frmKjop::AvsluttetRecord()
         return false;
     }
     return true;
-}
-
-void frmKjop::PrintWindow()
-{
-    PrintWindowImage(*this, mainWindow().printer());
 }
 
 bool frmKjop::changesSettled()

@@ -28,7 +28,6 @@ public:
     void SeekRecord() override;
     void ViewRecords() override;
     bool AvsluttetRecord() override;
-    void PrintWindow() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,7 +7,6 @@
 #include "shell/CommandSteps.h"
 #include "shell/FieldKeys.h"
 #include "shell/frmMain.h"
-#include "shell/PrintWindowImage.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/TickerDropDown.h"
 #include "transactions/CashLedger.h"
@@ -313,21 +312,6 @@ void frmSalg::fitListeColumns()
     const int width = m_liste->viewport()->width() - 4;
     for (int column = 0; column < m_liste->columnCount(); ++column)
         m_liste->setColumnWidth(column, int(width * kListeWeights[column] / total));
-}
-
-Session &frmSalg::session() const
-{
-    return mainWindow().session();
-}
-
-Database &frmSalg::db() const
-{
-    return *session().MainDatabase;
-}
-
-Prompter &frmSalg::prompter() const
-{
-    return mainWindow().prompter();
 }
 
 // ------------------------------------------------------------------ the form
@@ -780,11 +764,6 @@ void frmSalg::ViewRecords()
     }
     ShowRecordSet(std::move(*rows));
     LockRecords(true);
-}
-
-void frmSalg::PrintWindow()
-{
-    PrintWindowImage(*this, mainWindow().printer());
 }
 
 void frmSalg::CopyGrid()

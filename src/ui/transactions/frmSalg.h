@@ -36,7 +36,6 @@ public:
     void ViewRecords() override;
     bool AvsluttetRecord() override;
     bool FinishBeforeExit() override;
-    void PrintWindow() override;
     void CopyGrid() override;
 
 protected:
@@ -50,9 +49,6 @@ private:
     void setupListe();
     void fitListeColumns();
 
-    Session &session() const;
-    Database &db() const;
-    Prompter &prompter() const;
 
     SaleForm form() const;
     void showForm(const SaleForm &form);

@@ -7,7 +7,6 @@
 #include "shell/CommandSteps.h"
 #include "shell/FieldKeys.h"
 #include "shell/frmMain.h"
-#include "shell/PrintWindowImage.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/TickerDropDown.h"
 
@@ -293,11 +292,6 @@ void frmTransaksjon::ViewRecords()
     }
     ShowRecordSet(std::move(entries));
     LockRecords(false);
-}
-
-void frmTransaksjon::PrintWindow()
-{
-    PrintWindowImage(*this, mainWindow().printer());
 }
 
 bool frmTransaksjon::changesSettled()

@@ -24,7 +24,6 @@ public:
     void UpdateCurrentRecord() override;
     void SeekRecord() override;
     void ViewRecords() override;
-    void PrintWindow() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
