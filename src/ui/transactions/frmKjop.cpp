@@ -262,7 +262,7 @@ void frmKjop::clearForm()
 void frmKjop::NewRecord()
 {
     // The main window leaves unsaved input of this window to the window itself.
-    if (!changesSettled()) {
+    if (!SaveChangesFirst()) {
         LockRecords(p_MaintainValue == ViewMode);
         mirrorMode();
         return;
@@ -290,8 +290,6 @@ void frmKjop::SaveRecord(bool askUser)
         message = ErrorText(error);
     }
     main.setStatusMessage({});
-    if (isNew)
-        m_saveFailed = !message.isEmpty();
     if (!message.isEmpty())
         main.prompter().inform(isNew ? kKanIkkeLagrePrefix + message : message);
 }
@@ -429,7 +427,7 @@ void frmKjop::SeekRecord()
 void frmKjop::ViewRecords()
 {
     frmMain &main = mainWindow();
-    if (!changesSettled()) {
+    if (!SaveChangesFirst()) {
         mirrorMode();
         return;
     }
@@ -467,15 +465,9 @@ bool frmKjop::AvsluttetRecord()
     return true;
 }
 
-bool frmKjop::changesSettled()
-{
-    m_saveFailed = false;
-    return SaveChangesFirst() && !m_saveFailed;
-}
-
 void frmKjop::closeEvent(QCloseEvent *event)
 {
-    if (!changesSettled()) {
+    if (!SaveChangesFirst()) {
         event->ignore();
         return;
     }

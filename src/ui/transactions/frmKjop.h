@@ -64,9 +64,6 @@ private:
     void askResetRest();
     // Puts the cursor back in a field once the focus change under way has ended.
     void returnFocusTo(QLineEdit *field);
-    // The question about unsaved changes; false when the user cancels or a new lot's save
-    // failed, so that what was typed stays on screen.
-    bool changesSettled();
 
     QLineEdit *m_transnummer = nullptr;
     QLineEdit *m_ticker = nullptr;
@@ -96,6 +93,4 @@ private:
     // Set while the focus goes back to a field, so that the field losing the focus then is
     // neither left nor entered by the rules.
     bool m_returningFocus = false;
-    // Set when a new lot's save was refused or failed, so that closing keeps what was typed.
-    bool m_saveFailed = false;
 };

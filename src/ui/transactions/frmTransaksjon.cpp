@@ -189,8 +189,7 @@ void frmTransaksjon::SaveRecord(bool askUser)
     }
     main.setStatusMessage({});
     refreshBalance();
-    m_saveRefused = !message.isEmpty();
-    if (m_saveRefused)
+    if (!message.isEmpty())
         main.prompter().inform(isNew || failed ? kCannotSave + message : message);
 }
 
@@ -280,7 +279,7 @@ void frmTransaksjon::SeekRecord()
 void frmTransaksjon::ViewRecords()
 {
     recordStatus()->setMessage({});
-    if (!changesSettled()) {
+    if (!SaveChangesFirst()) {
         mirrorMode();
         return;
     }
@@ -294,15 +293,9 @@ void frmTransaksjon::ViewRecords()
     LockRecords(false);
 }
 
-bool frmTransaksjon::changesSettled()
-{
-    m_saveRefused = false;
-    return SaveChangesFirst() && !m_saveRefused;
-}
-
 void frmTransaksjon::closeEvent(QCloseEvent *event)
 {
-    if (!changesSettled()) {
+    if (!SaveChangesFirst()) {
         event->ignore();
         return;
     }

@@ -46,9 +46,6 @@ private:
     QString securityName(const QString &symbol) const;
     // The main window's commands follow the mode the window set itself.
     void mirrorMode();
-    // The question about unsaved changes; false when the user cancels or the save was
-    // refused, so that what was typed stays on screen.
-    bool changesSettled();
 
     QLineEdit *m_transnummer = nullptr;
     QLineEdit *m_ticker = nullptr;
@@ -63,6 +60,4 @@ private:
     // Set while the focus goes back to a field whose text was refused, so that the field
     // losing the focus then is not checked in turn.
     bool m_returningFocus = false;
-    // Set when the last save was refused or failed, so that closing keeps what was typed.
-    bool m_saveRefused = false;
 };
