@@ -28,11 +28,13 @@ bool numberIn(Database &db, const QString &table, const QString &number)
 DividendNumberCheck CheckDividendNumber(Database &db, const QString &text)
 {
     DividendNumberCheck check{ReplaceFirst(text, QStringLiteral("|"), QStringLiteral("-")), {}};
-    if (check.number.isEmpty())
+    // The number is stored without its trailing blanks, so that is the number to look for.
+    const QString stored = TextOrEmpty(check.number);
+    if (stored.isEmpty())
         return check;
-    if (numberIn(db, Kjøp::table, check.number))
+    if (numberIn(db, Kjøp::table, stored))
         check.message = kNumberUsedByLotMessage;
-    else if (numberIn(db, Salg::table, check.number))
+    else if (numberIn(db, Salg::table, stored))
         check.message = kNumberUsedBySaleMessage;
     return check;
 }

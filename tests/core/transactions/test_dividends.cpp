@@ -77,6 +77,7 @@ TEST(Dividends, RefusedWithTheWindowsMessagesAndNothingWritten)
         {{"U2", "XYZ", "02.05.2003", "400", "2,5"}, "Ticker er ikke registrert som verdipapir", "Ticker"},
         {{"K1", "NHY", "02.05.2003", "400", "2,5"}, "Transnummeret eksisterer i et kjøp, bruk et annet", "Transnummer"},
         {{"S1", "NHY", "02.05.2003", "400", "2,5"}, "Transnummeret eksisterer i et salg, bruk et annet", "Transnummer"},
+        {{"S1  ", "NHY", "02.05.2003", "400", "2,5"}, "Transnummeret eksisterer i et salg, bruk et annet", "Transnummer"},
     };
     TradePortfolio p;
     p.buy("K1", "01.01.2003", "100", "10");
@@ -103,6 +104,7 @@ TEST(Dividends, NumberCheckOnLeavingTheField)
     const Case cases[] = {
         {"A|1", "A-1", ""},
         {"A|1|2", "A-1|2", ""},
+        {"K1 ", "K1 ", "Transnummeret eksisterer i et kjøp, bruk et annet"},  // stored without the blank
         {"K1", "K1", "Transnummeret eksisterer i et kjøp, bruk et annet"},
         {"S1", "S1", ""},
         {"S|1", "S-1", ""},
