@@ -83,9 +83,11 @@ int balance(CliContext &context, const QStringList &args)
 {
     const auto options = readOptions(QStringLiteral("cash balance"), args, {"--before"});
     Session &session = context.session;
+    // An empty date counts every entry, as BalanseFørDato does.
     QVariant before;
-    if (options.contains(QStringLiteral("--before")))
-        before = parseDate(QStringLiteral("--before"), options.value(QStringLiteral("--before")), session);
+    const QString beforeText = options.value(QStringLiteral("--before"));
+    if (!beforeText.trimmed().isEmpty())
+        before = parseDate(QStringLiteral("--before"), beforeText, session);
     out() << Format(BalanseFørDato(*session.MainDatabase, before, session), QStringLiteral("Standard"),
                     session.notation)
           << Qt::endl;

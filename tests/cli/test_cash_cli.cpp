@@ -27,6 +27,7 @@ TEST(CliCash, AddListBalanceAndDelete)
     };
     const Case balances[] = {
         {{}, "11 300,25\n"},
+        {{"--before", ""}, "11 300,25\n"},
         {{"--before", "15.08.2003"}, "1 500,50\n"},
         {{"--before", "16.08.2003"}, "1 300,25\n"},
         {{"--before", "2002-03-05"}, "0,00\n"},
@@ -36,6 +37,8 @@ TEST(CliCash, AddListBalanceAndDelete)
         EXPECT_EQ(balance.exitCode, 0);
         EXPECT_EQ(balance.out, QString::fromUtf8(c.balance)) << c.arguments.join(' ').toStdString();
     }
+
+    EXPECT_EQ(cli.run({"cash", "balance", "--before", "xx"}).exitCode, 2);
 
     const CliResult withIds = cli.run({"cash", "list", "--rowid"});
     const QStringList lines = withIds.out.split('\n', Qt::SkipEmptyParts);
