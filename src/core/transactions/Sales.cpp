@@ -213,7 +213,9 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
                      const QString &oldNumber)
 {
     Prompter &prompter = session.prompter();
-    if (!checkSale(form, session).done()) {
+    if (const TradeResult check = checkSale(form, session); !check.done()) {
+        // The failing check is shown first, so that the question says what is missing.
+        prompter.inform(check.message);
         SaleResult incomplete;
         incomplete.outcome = TradeOutcome::Declined;
         incomplete.incomplete =

@@ -139,8 +139,8 @@ struct SaleResult : TradeResult {
 };
 
 // UtførSalg: executes the sale of the form over the list's allocation ("Solgt"). Incomplete
-// fields ask kIncompleteSaleQuestion and record the answer; a quantity above what the list
-// holds stops it with kMaxAntallMessage. Inside one transaction every lot drawn on is read
+// fields show the failing check, ask kIncompleteSaleQuestion and record the answer; a quantity
+// above what the list holds stops it with kMaxAntallMessage. Inside one transaction every lot drawn on is read
 // again: a lot deleted or renumbered, with another date, quantity, Rest, price or brokerage
 // stops the sale (Stopped) with its message and nothing is written; a lot bought after the sale date
 // asks kLaterLotQuestion (No stops). Then one sale row per lot drawn on (with its share of

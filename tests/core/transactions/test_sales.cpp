@@ -318,7 +318,10 @@ TEST(Sales, IncompleteFieldsRecordTheAnswerForFinishing)
     const SaleForm incomplete = TradePortfolio::saleForm("", "15.04.2003", "10", "20");
     EXPECT_EQ(UtførSalg(*p.session, incomplete, {}, false, {}).incomplete, IncompleteAnswer::Edit);
     EXPECT_EQ(UtførSalg(*p.session, incomplete, {}, false, {}).incomplete, IncompleteAnswer::Exit);
-    EXPECT_EQ(p.prompter.messages.first(), kIncompleteSaleQuestion);
+    // The failing check first, then the question, for each execution.
+    EXPECT_EQ(p.prompter.messages,
+              QStringList({kSaleTransnummerMissingMessage, kIncompleteSaleQuestion, kSaleTransnummerMissingMessage,
+                           kIncompleteSaleQuestion}));
 }
 
 TEST(Sales, DividendRowIsChangedInPlaceWithItsCashEntry)
