@@ -96,7 +96,8 @@ QString RiskHistory::insert(const QString &riskdato, const QString &riskbeløp, 
     const QDate date = DateValueFromText(riskdato, today, n);
     if (riskdato.isEmpty() || !date.isValid())
         return kRiskDateMissingMessage;
-    if (riskbeløp.isEmpty())
+    // An amount that is no number would enter the history as 0.
+    if (riskbeløp.isEmpty() || !ReadsAsNumber(riskbeløp, n))
         return kRiskAmountMissingMessage;
     const QString entry = entryText(date, NumberOrZero(riskbeløp, n), n);
     if (!m_text.contains(entry))

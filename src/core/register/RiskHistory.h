@@ -35,8 +35,9 @@ public:
     // One line per entry for the RISK list: "Risk Dato : " + date + "   Risk Beløp : " + amount.
     QStringList listLines() const;
 
-    // "Sett inn RISK" with the texts of Riskdato and Riskbeløp: the message when one is missing,
-    // else "" and the entry is appended unless the history holds it already.
+    // "Sett inn RISK" with the texts of Riskdato and Riskbeløp: the message when one is missing
+    // (or is no date, no number), else "" and the entry is appended unless the history holds it
+    // already.
     QString insert(const QString &riskdato, const QString &riskbeløp, QDate today,
                    const Notation &n = Notation::norwegian());
 

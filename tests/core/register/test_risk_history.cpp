@@ -39,6 +39,9 @@ TEST(RiskHistory, InsertNeedsADateAndAnAmount)
         {"31.02.2003", "5", "Du må angi en Risk Dato"},
         {"", "", "Du må angi en Risk Dato"},
         {"1.1.2003", "", "Du må angi et Risk Beløp"},
+        // An amount that is no number would be entered as 0.
+        {"1.1.2003", "12.5", "Du må angi et Risk Beløp"},
+        {"1.1.2003", "tolv", "Du må angi et Risk Beløp"},
     };
     for (const Case &c : cases) {
         RiskHistory history("01.01.2002 : 1;");
