@@ -289,13 +289,18 @@ QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *cu
         && session.prompter().ask(kEditCashEntryQuestion, Buttons::YesNo, {}, Answer::Yes) != Answer::Yes)
         return {};
 
+    const Notation &n = session.notation;
     const QString type = form.TransType.trimmed().isEmpty() ? kEkstraordinærEndring : form.TransType;
+    double beløp = NumberOrZero(form.Beløp, n);
+    // An amount left as the window shows it keeps the decimals "Standard" does not show.
+    if (!isNew && beløp == NumberOrZero(Format(current->value(Beløp), kStandard, n), n))
+        beløp = NumberOrZero(current->value(Beløp), n);
     const QVariantHash values{
         {Transnummer, withoutTrailingBlanks(form.Transnummer)},
         {Ticker, form.Ticker},
         {TransType, type},
-        {Beløp, NumberOrZero(form.Beløp, session.notation)},
-        {Dato, storedDate(DateValueFromText(form.Dato, session.today(), session.notation))},
+        {Beløp, beløp},
+        {Dato, storedDate(DateValueFromText(form.Dato, session.today(), n))},
     };
     Database &db = *session.MainDatabase;
     Transaction transaction(db);

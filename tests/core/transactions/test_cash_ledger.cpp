@@ -269,6 +269,33 @@ TEST(CashEntrySave, ChangedEntryAsksFirstWhenToldAndFollowsInTheSet)
     EXPECT_EQ(p.prompter.messages.size(), 2);
 }
 
+TEST(CashEntrySave, AnAmountLeftAsShownKeepsItsStoredDecimals)
+{
+    TestPortfolio p;
+    addEntries(p.db(), {{"K1", "NHY", "2003-01-10", -12345.675, kKjøpAvAksjer}});
+    ResultSet entries = LoadCashEntries(p.db());
+    ASSERT_TRUE(entries.first());
+    CashEntryForm form = ShownCashEntry(entries, *p.session);
+    ASSERT_EQ(form.Beløp, "-12 345,68");
+
+    struct Case {
+        const char *beløp;
+        double stored;
+    };
+    const Case cases[] = {
+        {"-12 345,68", -12345.675},  // only the number changed: the amount stays as it was
+        {"-12345,68", -12345.675},
+        {"-12 345,60", -12345.6},    // a new amount is stored as typed
+        {"-12 345,6", -12345.6},
+    };
+    for (const Case &c : cases) {
+        form.Transnummer = "K2";
+        form.Beløp = QString::fromUtf8(c.beløp);
+        ASSERT_EQ(SaveCashEntry(*p.session, form, &entries, false), "");
+        EXPECT_EQ(LoadCashEntries(p.db()).row(0).values.at(3).toDouble(), c.stored) << c.beløp;
+    }
+}
+
 TEST(CashEntryDelete, AsksAndRemovesTheCurrentEntry)
 {
     TestPortfolio p;
