@@ -290,7 +290,8 @@ bool KursLeaveSetsKursDato(const QString &kurs, const QString &kursOnEntry, cons
 SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet *records, bool askUser)
 {
     SaveResult result;
-    if (form.Ticker.isEmpty()) {
+    // A symbol of blanks only would be stored as an empty symbol, a security nobody can name.
+    if (form.Ticker.trimmed().isEmpty()) {
         result.step = SaveStep::EmptySymbol;
         result.message = kEmptyTickerMessage;
         return result;

@@ -56,6 +56,8 @@ TEST(RegisterSave, RefusalsAndFailuresWriteNothingAndSayWhy)
     const Case cases[] = {
         {"empty symbol", false, [](RegisterRecord &f) { f.Beskrivelse = "Uten symbol"; }, false, {},
          SaveStep::EmptySymbol, "Du må legge inn verdi i feltet Symbol før du lagrer.", false},
+        {"symbol of blanks only", false, [](RegisterRecord &f) { f.Ticker = "   "; }, false, {},
+         SaveStep::EmptySymbol, "Du må legge inn verdi i feltet Symbol før du lagrer.", false},
         {"new record with a symbol that exists (typed in lower case)", false,
          [](RegisterRecord &f) { f.Ticker = "nhy"; }, false, {}, SaveStep::Duplicate,
          "Den valgte ticker eksisterer allerede. Velg en ny ticker før du lagrer posten.", true},
