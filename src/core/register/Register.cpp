@@ -40,6 +40,11 @@ QString renameQuestion(const QString &oldTicker, const QString &newTicker)
            QLatin1Char('?');
 }
 
+QString notANumberMessage(const QString &label)
+{
+    return label + QStringLiteral(" må være et tall");
+}
+
 QString historyFailedMessage(const QString &oldTicker, const QString &newTicker, const QString &failure)
 {
     return QStringLiteral("Verdipapiret har fått koden ") + newTicker +
@@ -113,6 +118,26 @@ QVariantHash columnValues(const RegisterRecord &form, const Session &session)
         }
     }
     return values;
+}
+
+// The first number field, by its label, whose text is no number, "" when all read. Saving such
+// a text would store 0 in place of the value meant (a price typed "12.5" on a comma system).
+QString fieldNotANumber(const RegisterRecord &form, const Notation &n)
+{
+    const std::pair<QString RegisterRecord::*, QString> numberFields[] = {
+        {&RegisterRecord::Kurs, QStringLiteral("Kurs")},
+        {&RegisterRecord::Årskurs, QStringLiteral("Årskurs")},
+        {&RegisterRecord::Fjor, QStringLiteral("Årskurs forrige år")},
+        {&RegisterRecord::Omregnet, QStringLiteral("Ligningsverdi")},
+        {&RegisterRecord::Pålydende, QStringLiteral("Pålydende")},
+        {&RegisterRecord::Riskbeløp, QStringLiteral("Riskbeløp")},
+    };
+    for (const auto &[member, label] : numberFields) {
+        const QString &text = form.*member;
+        if (!text.isEmpty() && !ReadsAsNumber(text, n))
+            return label;
+    }
+    return {};
 }
 
 QString symbolOf(const ResultSet &records)
@@ -294,6 +319,11 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
     if (form.Ticker.trimmed().isEmpty()) {
         result.step = SaveStep::EmptySymbol;
         result.message = kEmptyTickerMessage;
+        return result;
+    }
+    if (const QString label = fieldNotANumber(form, session.notation); !label.isEmpty()) {
+        result.step = SaveStep::NotANumber;
+        result.message = notANumberMessage(label);
         return result;
     }
     // Symbols are kept in upper case; the field upper-cases what is typed.

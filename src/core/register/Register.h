@@ -119,6 +119,7 @@ bool KursLeaveSetsKursDato(const QString &kurs, const QString &kursOnEntry, cons
 enum class SaveStep {
     Saved,         // written
     EmptySymbol,   // nothing written: the form has no symbol
+    NotANumber,    // nothing written: a number field holds a text that is no number
     Duplicate,     // nothing written: a new record with a symbol that exists
     Declined,      // nothing written: the user answered No to changing the record
     SymbolLocked,  // nothing written: the stored symbol has purchases; the field gets it back

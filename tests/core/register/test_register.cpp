@@ -58,6 +58,16 @@ TEST(RegisterSave, RefusalsAndFailuresWriteNothingAndSayWhy)
          SaveStep::EmptySymbol, "Du må legge inn verdi i feltet Symbol før du lagrer.", false},
         {"symbol of blanks only", false, [](RegisterRecord &f) { f.Ticker = "   "; }, false, {},
          SaveStep::EmptySymbol, "Du må legge inn verdi i feltet Symbol før du lagrer.", false},
+        {"price written with a decimal point", true, [](RegisterRecord &f) { f.Kurs = "12.5"; }, false, {},
+         SaveStep::NotANumber, "Kurs må være et tall", false},
+        {"year-end price of the year before as a word", true, [](RegisterRecord &f) { f.Fjor = "hundre"; }, false,
+         {}, SaveStep::NotANumber, "Årskurs forrige år må være et tall", false},
+        {"nominal value of a new record as a word", false,
+         [](RegisterRecord &f) {
+             f.Ticker = "NY";
+             f.Pålydende = "tjue";
+         },
+         false, {}, SaveStep::NotANumber, "Pålydende må være et tall", false},
         {"new record with a symbol that exists (typed in lower case)", false,
          [](RegisterRecord &f) { f.Ticker = "nhy"; }, false, {}, SaveStep::Duplicate,
          "Den valgte ticker eksisterer allerede. Velg en ny ticker før du lagrer posten.", true},
