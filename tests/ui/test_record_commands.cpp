@@ -35,8 +35,11 @@ public:
     void SaveRecord(bool askUser) override
     {
         log << QStringLiteral("SaveRecord(%1)").arg(askUser);
-        if (!refuseSave)
-            shown = field->text();
+        if (refuseSave)
+            return;
+        shown = field->text();
+        if (rereadOnSave)
+            ShowRecordSet(ResultSet({QStringLiteral("Navn")}, {{1, {"Anne"}}, {2, {"Berit"}}, {3, {"Cato"}}}));
     }
     bool RecordChanged() override { return field->text() != shown; }
     void LockRecords(bool lock) override { field->setReadOnly(lock); }
@@ -57,6 +60,8 @@ public:
     QStringList log;
     bool finishEditing = true;
     bool refuseSave = false;
+    // The save reads the set again and shows its first record.
+    bool rereadOnSave = false;
 };
 
 class RecordCommandTest : public ShellTest {
@@ -261,6 +266,22 @@ TEST_F(RecordCommandTest, BrowsingAwayFromAChangedRecordAsksTheWindowsQuestion)
     click("cmdNextRecord");
     EXPECT_EQ(window->log, QStringList{"SaveRecord(0)"});
     EXPECT_EQ(window->field->text(), "Berit");
+
+    // The move starts from where the save left the window, not from where it stood before.
+    window->rereadOnSave = true;
+    struct Case {
+        const char *command;
+        const char *shown;
+        const char *position;
+    };
+    for (const Case &c : {Case{"cmdNextRecord", "Berit", "2/3"}, Case{"cmdPrevRecord", "Anne", "1/3"}}) {
+        click("cmdLastRecord");
+        window->field->setText(QStringLiteral("Cato endret"));
+        prompter().answers = {Answer::Yes};
+        click(QString::fromUtf8(c.command));
+        EXPECT_EQ(window->field->text(), QString::fromUtf8(c.shown)) << c.command;
+        EXPECT_EQ(position(window), QString::fromUtf8(c.position)) << c.command;
+    }
 }
 
 TEST_F(RecordCommandTest, CommandsWithoutARecordWindowDoNothing)

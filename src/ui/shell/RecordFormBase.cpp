@@ -48,10 +48,18 @@ bool RecordFormBase::SaveChangesFirst()
     }
 }
 
-void RecordFormBase::browse(bool allowed, int target)
+void RecordFormBase::browse(Step step)
 {
-    if (!SaveChangesFirst() || !Records || !allowed)
+    if (!SaveChangesFirst() || !Records)
         return;
+    const int count = Records->count();
+    const bool back = step == Step::First || step == Step::Previous;
+    if (back ? RecordNumber <= 1 : count <= RecordNumber)
+        return;
+    const int target = step == Step::First      ? 1
+                       : step == Step::Previous ? RecordNumber - 1
+                       : step == Step::Next     ? RecordNumber + 1
+                                                : count;
     Records->moveTo(target - 1);
     UpdateCurrentRecord();
     RecordNumber = target;
@@ -60,22 +68,22 @@ void RecordFormBase::browse(bool allowed, int target)
 
 void RecordFormBase::ViewFirst()
 {
-    browse(RecordNumber > 1, 1);
+    browse(Step::First);
 }
 
 void RecordFormBase::ViewPrevious()
 {
-    browse(RecordNumber > 1, RecordNumber - 1);
+    browse(Step::Previous);
 }
 
 void RecordFormBase::ViewNext()
 {
-    browse(Records && Records->count() > RecordNumber, RecordNumber + 1);
+    browse(Step::Next);
 }
 
 void RecordFormBase::ViewLast()
 {
-    browse(Records && Records->count() > RecordNumber, Records ? Records->count() : 0);
+    browse(Step::Last);
 }
 
 void RecordFormBase::ShowRecordSet(ResultSet records)

@@ -52,8 +52,10 @@ protected:
     int RecordNumber = 0;
 
 private:
-    // Browsing step: ask about changes, then show the record at `target` when `allowed`.
-    void browse(bool allowed, int target);
+    enum class Step { First, Previous, Next, Last };
+    // Browsing: ask about changes, then move as far as the result set allows. The position is
+    // read after the question, since saving may have changed the set.
+    void browse(Step step);
     void showPosition();
 
     frmMain &m_main;
