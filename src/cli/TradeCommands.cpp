@@ -239,7 +239,7 @@ LotList allocate(CliContext &context, const Options &options, SaleForm &form, bo
     const Notation &n = session.notation;
     double antall = NumberOrZero(form.Antall, n);
     LotList list = VisKjøpsliste(*session.MainDatabase, form.Ticker, antall);
-    if (quantityTyped && antall > SumLotList(list).rest)
+    if (quantityTyped && MoreShares(antall, SumLotList(list).rest))
         throw Refusal(kMaxAntallMessage);
     const auto fillBrokerage = [&] {
         if (antall != 0 && form.Kurtasje.isEmpty() && !form.Kurs.isEmpty())

@@ -3,16 +3,35 @@
 #include "data/Conversions.h"
 #include "data/Notation.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Quantities may be fractions, and sums of binary fractions carry noise (0,1 + 0,2 is not
+// exactly 0,3). A difference this small against the quantity sold is no share: counting it
+// would leave a lot sold out with a remainder of 1E-17, or draw such a sliver from the next lot.
+bool isNoise(double difference, double antall)
+{
+    return std::fabs(difference) <= 1E-12 * std::max(1.0, std::fabs(antall));
+}
+
+} // namespace
+
+bool MoreShares(double a, double b)
+{
+    return a > b && !isNoise(a - b, std::max(std::fabs(a), std::fabs(b)));
+}
 
 LotList FørstInnFørstUt(LotList list, double antall)
 {
     double before = 0;
     for (LotListRow &row : list) {
-        if (std::fabs(before) > std::fabs(antall))
+        const double left = antall - before;
+        if (std::fabs(before) > std::fabs(antall) || isNoise(left, antall))
             row.Solgt = 0;
-        else if (std::fabs(before) + std::fabs(row.Rest) > std::fabs(antall))
-            row.Solgt = antall - before;
+        else if (MoreShares(std::fabs(before) + std::fabs(row.Rest), std::fabs(antall)))
+            row.Solgt = left;
         else
             row.Solgt = row.Rest;
         before += row.Rest;
@@ -39,12 +58,13 @@ HandAllocation AllocateByHand(LotList list, std::size_t row, double value, doubl
     for (const LotListRow &lot : list)
         sold += lot.Solgt;
     double need = antall - sold;
-    for (std::size_t i = row + 1; i < list.size() && need > 0; ++i) {
-        const double taken = std::min(need, list[i].Rest - list[i].Solgt);
+    for (std::size_t i = row + 1; i < list.size() && need > 0 && !isNoise(need, antall); ++i) {
+        const double open = list[i].Rest - list[i].Solgt;
+        const double taken = MoreShares(open, need) ? need : open;
         list[i].Solgt += taken;
         need -= taken;
     }
-    return {std::move(list), antall - need};
+    return {std::move(list), isNoise(need, antall) ? antall : antall - need};
 }
 
 std::optional<double> BeregnSnittkost(const LotList &list, double antall)
@@ -52,12 +72,12 @@ std::optional<double> BeregnSnittkost(const LotList &list, double antall)
     double open = 0;
     for (const LotListRow &lot : list)
         open += lot.Rest;
-    if (!(open > 0 && open >= antall) || antall == 0)
+    if (!(open > 0) || MoreShares(antall, open) || antall == 0)
         return std::nullopt;
     double left = antall;
     double cost = 0;
     for (const LotListRow &lot : list) {
-        if (left <= 0)
+        if (left <= 0 || isNoise(left, antall))
             break;
         const double taken = std::min(left, lot.Rest);
         if (lot.Antall != 0)

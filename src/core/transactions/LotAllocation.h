@@ -34,8 +34,14 @@ struct LotListRow {
 // The open lots of a symbol by ascending purchase date.
 using LotList = std::vector<LotListRow>;
 
+// Whether quantity a is more shares than b: by more than the noise of adding up fractions.
+// Selling more than the list holds is refused by this test.
+bool MoreShares(double a, double b);
+
 // The first-in-first-out allocation of antall: with P the Rest of the lots before a lot, it
 // takes 0 when |P| > |antall|, antall − P when |P| + |Rest| > |antall|, else its whole Rest.
+// Differences of binary noise count as none, so that selling all of 0,1 and 0,2 sells both
+// lots out and a sale of 0,3 takes no sliver from a third lot.
 LotList FørstInnFørstUt(LotList list, double antall);
 
 // The prompt of the "Solgt" cell: "Skriv inn antallet aksjer (maks " + Rest + ")".

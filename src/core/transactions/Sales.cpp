@@ -232,7 +232,7 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
     const double kurtasje = NumberOrZero(form.Kurtasje, n);
     const QDate dato = DateValueFromText(form.Dato, session.today(), n);
     // More than the list holds would give a cash entry for shares no row sold.
-    if (antall > SumLotList(list).rest)
+    if (MoreShares(antall, SumLotList(list).rest))
         return saleResult({TradeOutcome::Stopped, kMaxAntallMessage, Antall});
 
     prompter.status(newSale ? kSellingStatus : kUpdatingSaleStatus);

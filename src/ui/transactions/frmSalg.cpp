@@ -1081,7 +1081,7 @@ void frmSalg::leaveAntall()
 {
     const Notation &n = session().notation;
     const double antall = number(m_antall);
-    if (antall > MaxAntall) {
+    if (MoreShares(antall, MaxAntall)) {
         prompter().inform(kMaxAntallMessage);
         m_antall->setText(AntallOnEntry);
         return;

@@ -47,9 +47,17 @@ TEST(LotAllocation, FirstInFirstOutTakesTheOldestLotsFirst)
         {{100, 50, 80}, 30, {30, 0, 0}},
         {{0.5, 1.25, 2}, 1.5, {0.5, 1, 0}},
         {{}, 10, {}},
+        // Sums of fractions carry binary noise (0,1 + 0,2 is a little more than 0,3, and 0,3 +
+        // 0,6 a little less than 0,9): the lots are still sold out, and no sliver is drawn.
+        {{0.1, 0.2, 0.5}, 0.3, {0.1, 0.2, 0}},
+        {{0.1, 0.2, 0.3}, 0.6, {0.1, 0.2, 0.3}},
+        {{0.3, 0.6, 0.5}, 0.9, {0.3, 0.6, 0}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(solgt(FørstInnFørstUt(lotsOf(c.rests), c.antall)), c.expected) << c.antall;
+    EXPECT_FALSE(MoreShares(0.1 + 0.2, 0.3));
+    EXPECT_FALSE(MoreShares(0.3, 0.1 + 0.2));
+    EXPECT_TRUE(MoreShares(0.300001, 0.3));
 }
 
 TEST(LotAllocation, TypedQuantityChangesOnlyTheLotAndThoseBelowIt)
@@ -77,6 +85,11 @@ TEST(LotAllocation, TypedQuantityChangesOnlyTheLotAndThoseBelowIt)
         EXPECT_EQ(solgt(result.list), c.expected) << c.what;
         EXPECT_DOUBLE_EQ(result.antall, c.antall) << c.what;
     }
+    // 0,1 typed into a lot of a sale of 0,3: the lot below gives its whole 0,2, not 0,2 less
+    // binary noise that would stay behind as its Rest.
+    const HandAllocation fractions = AllocateByHand(FørstInnFørstUt(lotsOf({0.7, 0.2, 0.5}), 0.3), 0, 0.1, 0.3);
+    EXPECT_EQ(solgt(fractions.list), (std::vector<double>{0.1, 0.2, 0}));
+    EXPECT_EQ(fractions.antall, 0.3);
 }
 
 TEST(LotAllocation, TheCellTakesFromZeroUpToTheLotsRest)

@@ -40,6 +40,20 @@ TEST(Sales, FirstInFirstOutWritesOneRowPerLotDrawnOnAndOneCashEntry)
     EXPECT_EQ(text(cash, 0, db::Transaksjon::TransType), "Salg av aksjer");
 }
 
+TEST(Sales, SellingAllOfLotsWithFractionsLeavesThemSoldOut)
+{
+    TradePortfolio p;
+    p.buy("K1", "01.01.2003", "0,1", "10");
+    p.buy("K2", "01.02.2003", "0,2", "10");
+    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "0,3", "10")).done());
+    EXPECT_EQ(p.rest("K1"), 0);
+    EXPECT_EQ(p.rest("K2"), 0);
+    const ResultSet rows = p.saleRows("S1");
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(number(rows, 1, Antall), 0.2);
+    EXPECT_TRUE(VisKjøpsliste(p.db(), "NHY", 0).empty());
+}
+
 TEST(Sales, HandAllocationIsExecutedAsTheListShowsIt)
 {
     struct Case {
