@@ -2,6 +2,7 @@
 #include "Cli.h"
 
 #include "data/Conversions.h"
+#include "data/Format.h"
 #include "register/Register.h"
 #include "transactions/CashLedger.h"
 #include "transactions/Dividends.h"
@@ -77,6 +78,16 @@ QString numberText(CliContext &context, const Options &options, const QString &n
     return typedNumber(context, name, options.value(name));
 }
 
+// Leaving the field, the windows show a brokerage in "Standard" (whole øre) and the purchase
+// window a price in "0.0000####"; that shown figure is what they store.
+const QString kBrokerageFormat = QStringLiteral("Standard");
+const QString kLotPriceFormat = QStringLiteral("0.0000####");
+
+QString formattedNumber(CliContext &context, const Options &options, const QString &name, const QString &format)
+{
+    return FormatNumber(parseNumber(name, options.value(name)), format, context.session.notation);
+}
+
 QString dateText(CliContext &context, const Options &options, const QString &name)
 {
     return DateText(parseDate(name, options.value(name), context.session), context.session.notation);
@@ -136,9 +147,9 @@ int buy(CliContext &context, const QStringList &args)
         throw Refusal(kSymbolUnknownMessage);
     form.Dato = dateText(context, options, QStringLiteral("--date"));
     form.Antall = numberText(context, options, QStringLiteral("--qty"));
-    form.Kurs = numberText(context, options, QStringLiteral("--price"));
+    form.Kurs = formattedNumber(context, options, QStringLiteral("--price"), kLotPriceFormat);
     form.Kurtasje = options.has(QStringLiteral("--brokerage"))
-                        ? numberText(context, options, QStringLiteral("--brokerage"))
+                        ? formattedNumber(context, options, QStringLiteral("--brokerage"), kBrokerageFormat)
                         : computedBrokerage(context, form.Antall, form.Kurs);
     return finish(SaveLot(session, form, nullptr, false), true);
 }
@@ -146,14 +157,15 @@ int buy(CliContext &context, const QStringList &args)
 // Applies an option to a field of the shown lot as the window does when the user enters the
 // field, types the value and leaves it.
 void typeIntoLot(CliContext &context, const Options &options, LotForm &form, const QString &name, LotField field,
-                 QString &target)
+                 QString &target, const QString &format = {})
 {
     if (!options.has(name))
         return;
     const QString locked = LockedLotField(form, field, context.session);
     if (!locked.isEmpty())
         throw Refusal(locked);
-    target = name == QLatin1String("--date") ? dateText(context, options, name) : numberText(context, options, name);
+    target = name == QLatin1String("--date") ? dateText(context, options, name)
+                                              : formattedNumber(context, options, name, format);
 }
 
 int updateLot(CliContext &context, const QStringList &args)
@@ -189,8 +201,9 @@ int updateLot(CliContext &context, const QStringList &args)
         form.Rest.clear();
         form.Antall = numberText(context, options, QStringLiteral("--qty"));
     }
-    typeIntoLot(context, options, form, QStringLiteral("--price"), LotField::Kurs, form.Kurs);
-    typeIntoLot(context, options, form, QStringLiteral("--brokerage"), LotField::Kurtasje, form.Kurtasje);
+    typeIntoLot(context, options, form, QStringLiteral("--price"), LotField::Kurs, form.Kurs, kLotPriceFormat);
+    typeIntoLot(context, options, form, QStringLiteral("--brokerage"), LotField::Kurtasje, form.Kurtasje,
+                kBrokerageFormat);
     typeIntoLot(context, options, form, QStringLiteral("--date"), LotField::Dato, form.Dato);
 
     if (options.has(QStringLiteral("--original"))) {
@@ -284,7 +297,7 @@ int sell(CliContext &context, const QStringList &args)
     form.Kurs = numberText(context, options, QStringLiteral("--price"));
     form.Antall = numberText(context, options, QStringLiteral("--qty"));
     if (options.has(QStringLiteral("--brokerage")))
-        form.Kurtasje = numberText(context, options, QStringLiteral("--brokerage"));
+        form.Kurtasje = formattedNumber(context, options, QStringLiteral("--brokerage"), kBrokerageFormat);
     const LotList list = allocate(context, options, form, true);
     return finish(LagreSalg(session, form, list, nullptr, true, {}, false), true);
 }
@@ -322,7 +335,7 @@ int changeSale(CliContext &context, const QStringList &args)
     if (options.has(QStringLiteral("--qty")))
         form.Antall = numberText(context, options, QStringLiteral("--qty"));
     if (options.has(QStringLiteral("--brokerage")))
-        form.Kurtasje = numberText(context, options, QStringLiteral("--brokerage"));
+        form.Kurtasje = formattedNumber(context, options, QStringLiteral("--brokerage"), kBrokerageFormat);
 
     const LotList list = dividend ? LotList() : allocate(context, options, form, options.has(QStringLiteral("--qty")));
     const int status = finish(LagreSalg(session, form, list, dividend ? &rows : nullptr, false, number, false));

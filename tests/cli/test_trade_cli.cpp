@@ -277,3 +277,26 @@ TEST(CliTrade, BrokerageComputedWhenNotGiven)
     cli.ok({"sell", "--trans", "S1", "--ticker", "NHY", "--date", "1.2.2003", "--qty", "1000", "--price", "100"});
     EXPECT_EQ(column(cli.ok({"sales"}).out, "Kurtasje"), QStringList{"95"});
 }
+
+TEST(CliTrade, PricesAndBrokeragesAreStoredAsTheWindowsShowThemOnceLeft)
+{
+    TradeCli cli;
+    // The purchase window shows a price with at most eight decimals and a brokerage in whole øre.
+    cli.ok({"buy", "--trans", "K1", "--ticker", "NHY", "--date", "1.1.2003", "--qty", "100", "--price",
+            "10,123456789", "--brokerage", "12,3456"});
+    cli.ok({"buy", "--trans", "K2", "--ticker", "NHY", "--date", "1.2.2003", "--qty", "100", "--price", "10"});
+    cli.ok({"lot", "update", "K2", "--price", "11.123456789", "--brokerage", "0,556"});
+    const QString lots = cli.ok({"lots"}).out;
+    EXPECT_EQ(column(lots, "Kurs"), (QStringList{"10.12345679", "11.12345679"}));
+    EXPECT_EQ(column(lots, "Kurtasje"), (QStringList{"12.35", "0.56"}));
+
+    // The sale window shows its brokerage in whole øre too; the sale price as typed.
+    cli.ok({"sell", "--trans", "S1", "--ticker", "NHY", "--date", "1.3.2003", "--qty", "10", "--price", "20,125",
+            "--brokerage", "7,777"});
+    const QString sales = cli.ok({"sales"}).out;
+    EXPECT_DOUBLE_EQ(column(sales, "Kurtasje").value(0).toDouble(), 7.78);
+    EXPECT_EQ(column(sales, "Kurs"), QStringList{"20.125"});
+    cli.ok({"sale", "change", "S1", "--brokerage", "1,234"});
+    EXPECT_DOUBLE_EQ(column(cli.ok({"sales"}).out, "Kurtasje").value(0).toDouble(), 1.23);
+    EXPECT_DOUBLE_EQ(cli.cash("Beløp", "S1").value(0).toDouble(), 10 * 20.125 - 1.23);
+}
