@@ -466,12 +466,14 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
         const QString refusal = foreignFileMessage(path);
         if (!refusal.isEmpty())
             throw DbError(DbErrorKind::FileNotOurs, refusal);
-    } else if (mode == Mode::ReadOnly) {
+    } else if (mode != Mode::ReadWrite) {
         throw DbError(DbErrorKind::Other, QStringLiteral("Finner ikke filen %1.").arg(path));
     }
 
     sqlite3 *handle = nullptr;
-    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+    const int flags = (mode == Mode::ReadOnly            ? SQLITE_OPEN_READONLY
+                       : mode == Mode::ReadWriteExisting ? SQLITE_OPEN_READWRITE
+                                                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                       SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
     std::unique_ptr<Database> db(new Database(handle, path, !exists));
@@ -489,7 +491,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     // until a checkpoint and leave the file looking foreign to another connection.
     if (!exists)
         db->execute(QStringLiteral("PRAGMA application_id = %1").arg(kFyrvalApplicationId));
-    if (mode == Mode::ReadWrite) {
+    if (mode != Mode::ReadOnly) {
         db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         db->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     }

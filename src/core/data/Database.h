@@ -175,9 +175,10 @@ private:
 // One open SQLite database file of this program.
 class Database {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // ReadWrite creates the file when it is missing; the other two refuse a missing file.
+    enum class Mode { ReadWrite, ReadWriteExisting, ReadOnly };
 
-    // Opens (and with ReadWrite creates when missing) a database file of this program.
+    // Opens a database file of this program.
     // A file that is not ours is refused with FileNotOurs before SQLite touches it.
     static std::unique_ptr<Database> open(const QString &path, Mode mode = Mode::ReadWrite);
     ~Database();

@@ -41,7 +41,11 @@ void StartSession(Session &session)
     const bool firstStart = !QFileInfo::exists(session.mainDatabasePath());
 
     session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), &CreatePortfolioSchema);
-    BlankRowSeeding(*session.MainDatabase);
+    // Seeding is a convenience: a file that cannot take the rows now still opens.
+    try {
+        BlankRowSeeding(*session.MainDatabase);
+    } catch (const DbError &) {
+    }
 
     // A first start creates the price file too; an installation that has none runs without it,
     // and so does one whose price file cannot be used: the portfolio itself is still sound.

@@ -80,7 +80,7 @@ void frmValgBox::showEvent(QShowEvent *event)
 void frmValgBox::load(const QString &databaseFile, const QString &query)
 {
     Prompter &prompter = m_main.prompter();
-    if (!RunStep(prompter, [&] { m_db = Database::open(databaseFile); }) || !m_db)
+    if (!RunStep(prompter, [&] { m_db = Database::open(databaseFile, Database::Mode::ReadWriteExisting); }) || !m_db)
         return;
     RunStep(prompter, [&] { m_list->addItems(PickListItems(*m_db, query, m_field)); });
 }

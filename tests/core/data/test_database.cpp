@@ -352,3 +352,13 @@ TEST(PortfolioFiles, ForeignPriceFileIsReportedAndThePortfolioRunsWithoutIt)
     ASSERT_EQ(portfolio.prompter.messages.size(), 1);
     EXPECT_TRUE(portfolio.prompter.messages.first().contains(path));
 }
+
+TEST(Storage, OpeningAnExistingFileOnlyNeverCreatesOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("NOSUCH.MDB");
+    for (const Database::Mode mode : {Database::Mode::ReadWriteExisting, Database::Mode::ReadOnly}) {
+        EXPECT_THROW(Database::open(path, mode), DbError);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
