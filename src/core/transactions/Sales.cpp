@@ -459,6 +459,8 @@ HalfSaleResult SettTilHalvSalg(Session &session, const SaleForm &shown, ResultSe
     });
 
     result.form = shown;
+    // All the quantity's decimals: whole shares ("#,##0") would turn 10,5 sold shares into 11
+    // when the sale is executed again.
     result.form.Antall = GeneralNumber(antall, n);
     result.form.Kurtasje = FormatNumber(kurtasje, kStandard, n);
     result.form.Beløp.clear();

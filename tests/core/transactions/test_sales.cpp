@@ -52,6 +52,10 @@ TEST(Sales, SellingAllOfLotsWithFractionsLeavesThemSoldOut)
     ASSERT_EQ(rows.count(), 2);
     EXPECT_EQ(number(rows, 1, Antall), 0.2);
     EXPECT_TRUE(VisKjøpsliste(p.db(), "NHY", 0).empty());
+
+    // Opened for change, the sale shows the quantity it sold, fractions included.
+    ResultSet opened = p.saleRows("S1");
+    EXPECT_EQ(SettTilHalvSalg(*p.session, ShownSaleRow(opened, *p.session), &opened).form.Antall, "0,3");
 }
 
 TEST(Sales, HandAllocationIsExecutedAsTheListShowsIt)
