@@ -65,7 +65,8 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     setObjectName(QStringLiteral("frmSalg"));
     setWindowTitle(kCaption);
 
-    m_transnummer = addField(QStringLiteral("Transnummer"), 40);
+    // The sale's cash entry holds 20 characters of its number; a longer one could never be saved.
+    m_transnummer = addField(QStringLiteral("Transnummer"), 20);
     m_ticker = addField(QStringLiteral("Ticker"), 15);
     m_antall = addField(QStringLiteral("Antall"), 0);
     m_kurs = addField(QStringLiteral("Kurs"), 0);
