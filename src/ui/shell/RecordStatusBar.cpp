@@ -13,7 +13,8 @@ RecordStatusBar::RecordStatusBar(QWidget *parent) : QStatusBar(parent)
         label->setMinimumWidth(minimumWidth);
         return label;
     };
-    addWidget(new QLabel(QStringLiteral("Post Nr."), this));
+    m_numberCaption = new QLabel(QStringLiteral("Post Nr."), this);
+    addWidget(m_numberCaption);
     m_number = panel(QStringLiteral("RecordNumber"), 50);
     addWidget(m_number);
     addWidget(new QLabel(QStringLiteral("Tot.Poster"), this));
@@ -29,6 +30,11 @@ void RecordStatusBar::setPosition(int recordNumber, int recordCount)
     const bool shown = recordNumber > 0;
     m_number->setText(shown ? QString::number(recordNumber) : QString());
     m_count->setText(shown ? QString::number(recordCount) : QString());
+}
+
+void RecordStatusBar::setNumberCaption(const QString &caption)
+{
+    m_numberCaption->setText(caption);
 }
 
 void RecordStatusBar::setMessage(const QString &text)

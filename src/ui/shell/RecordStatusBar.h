@@ -14,8 +14,11 @@ public:
     // Position 0 (no record shown) empties both panels.
     void setPosition(int recordNumber, int recordCount);
     void setMessage(const QString &text);
+    // The sale window writes its own caption of the position panel.
+    void setNumberCaption(const QString &caption);
 
 private:
+    QLabel *m_numberCaption = nullptr;
     QLabel *m_number = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_message = nullptr;

@@ -159,6 +159,7 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     setFirstField(m_transnummer);
 
     clearWindow();
+    recordStatus()->setNumberCaption(QStringLiteral("Post.Nr"));
     resize(860, 560);
 }
 
