@@ -324,8 +324,15 @@ bool AskOriginalValues(Session &session, const QString &lotNumber, const QString
     if (askUser && !shownType.isEmpty() && shownType != kTypeKjøp
         && prompter.ask(kEventLotQuestion, Buttons::YesNo, kEventLotTitle) != Answer::Yes)
         return false;
+    // A price or brokerage that is no number stops here instead of being stored as 0.
+    const auto notANumber = [&](const QString &text, const QString &message) {
+        if (ReadsAsNumber(text, session.notation))
+            return false;
+        prompter.inform(message);
+        return true;
+    };
     const std::optional<QString> kurs = prompter.input(kOriginalKursPrompt, kOriginalTitle, pending.kurs);
-    if (!kurs || kurs->trimmed().isEmpty())
+    if (!kurs || kurs->trimmed().isEmpty() || notANumber(*kurs, kKursNotNumberMessage))
         return false;
     pending.kurs = *kurs;
     const std::optional<QString> dato = prompter.input(kOriginalDatoPrompt, kOriginalTitle, pending.dato);
@@ -334,7 +341,7 @@ bool AskOriginalValues(Session &session, const QString &lotNumber, const QString
         return false;
     pending.dato = datoText;
     const std::optional<QString> kurtasje = prompter.input(kOriginalKurtasjePrompt, kOriginalTitle, pending.kurtasje);
-    if (!kurtasje || kurtasje->trimmed().isEmpty())
+    if (!kurtasje || kurtasje->trimmed().isEmpty() || notANumber(*kurtasje, kKurtasjeNotNumberMessage))
         return false;
     pending.kurtasje = *kurtasje;
 

@@ -206,6 +206,18 @@ TEST(Lots, PendingOriginalValuesGoToTheSaleRowsAtOnceAndToTheLotWhenSaved)
     EXPECT_EQ(pending.kurs, "3");
     EXPECT_TRUE(pending.dato.isEmpty());
     EXPECT_TRUE(p.prompter.messages.contains(kEventLotQuestion));
+
+    // A price or brokerage that is no number stops with its message and writes nothing.
+    for (const auto &[inputs, message] :
+         {std::pair{std::deque<std::optional<QString>>{QString("7.5")}, kKursNotNumberMessage},
+          std::pair{std::deque<std::optional<QString>>{QString("8"), QString("050599"), QString("tolv")},
+                    kKurtasjeNotNumberMessage}}) {
+        OriginalValues typed;
+        p.prompter.inputs = inputs;
+        EXPECT_FALSE(AskOriginalValues(*p.session, "A1", "Kjøp", typed, true));
+        EXPECT_EQ(p.prompter.messages.last(), message);
+        EXPECT_DOUBLE_EQ(number(p.saleRows("S1"), 0, db::Aksjesalg::OriginalKjøpskurs), 7.5);
+    }
 }
 
 TEST(Lots, DeleteGuards)
