@@ -400,18 +400,6 @@ void frmVerdipapir::setTicker(const QString &text)
     TickerOnEntry = text;
 }
 
-void frmVerdipapir::setMode(int mode)
-{
-    p_MaintainValue = mode;
-    if (mainWindow().CurrentRecordForm() == this)
-        mainWindow().ChangeStatus(mode);
-}
-
-void frmVerdipapir::updatePosition()
-{
-    recordStatus()->setPosition(RecordNumber, Records ? Records->count() : 0);
-}
-
 void frmVerdipapir::RefreshRiskList()
 {
     m_riskListe->clear();

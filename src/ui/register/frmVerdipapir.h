@@ -54,8 +54,6 @@ private:
     RegisterRecord form() const;
     void showForm(const RegisterRecord &record);
     void setTicker(const QString &text);
-    void setMode(int mode);
-    void updatePosition();
 
     void enterField(QWidget *field);
     void leaveField(QWidget *field);

@@ -23,7 +23,7 @@ RecordFormBase::RecordFormBase(frmMain &main, QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_body, 1);
     layout->addWidget(m_status);
-    showPosition();
+    updatePosition();
 }
 
 void RecordFormBase::Activated()
@@ -63,7 +63,7 @@ void RecordFormBase::browse(Step step)
     Records->moveTo(target - 1);
     UpdateCurrentRecord();
     RecordNumber = target;
-    showPosition();
+    updatePosition();
 }
 
 void RecordFormBase::ViewFirst()
@@ -92,17 +92,24 @@ void RecordFormBase::ShowRecordSet(ResultSet records)
     RecordNumber = Records->first() ? 1 : 0;
     if (RecordNumber == 1)
         UpdateCurrentRecord();
-    showPosition();
+    updatePosition();
 }
 
 void RecordFormBase::ReleaseRecordSet()
 {
     Records.reset();
     RecordNumber = 0;
-    showPosition();
+    updatePosition();
 }
 
-void RecordFormBase::showPosition()
+void RecordFormBase::setMode(int mode)
+{
+    p_MaintainValue = mode;
+    if (m_main.CurrentRecordForm() == this)
+        m_main.ChangeStatus(mode);
+}
+
+void RecordFormBase::updatePosition()
 {
     m_status->setPosition(RecordNumber, Records ? Records->count() : 0);
 }

@@ -31,6 +31,10 @@ public:
     RecordStatusBar *recordStatus() const { return m_status; }
 
 protected:
+    // Sets the window's mode; the main window's commands follow while the window is active.
+    void setMode(int mode);
+    // Shows the position of the current record in the status panels.
+    void updatePosition();
     frmMain &mainWindow() const { return m_main; }
     Session &session() const;
     Database &db() const;
@@ -56,7 +60,6 @@ private:
     // Browsing: ask about changes, then move as far as the result set allows. The position is
     // read after the question, since saving may have changed the set.
     void browse(Step step);
-    void showPosition();
 
     frmMain &m_main;
     QWidget *m_body = nullptr;

@@ -219,12 +219,6 @@ bool frmKjop::hasCurrent() const
     return Records && !Records->bof() && !Records->eof();
 }
 
-void frmKjop::mirrorMode()
-{
-    if (mainWindow().CurrentRecordForm() == this)
-        mainWindow().ChangeStatus(p_MaintainValue);
-}
-
 TradeSortOrder frmKjop::sortOrder() const
 {
     if (m_sorterDato->isChecked())
@@ -251,7 +245,7 @@ void frmKjop::clearForm()
     VentendeOriginalverdier = {};
     GammeltTransnummer.clear();
     p_MaintainValue = NewMode;
-    mirrorMode();
+    setMode(p_MaintainValue);
     // The field left behind holds nothing to check any more.
     m_returningFocus = true;
     m_transnummer->setFocus();
@@ -264,7 +258,7 @@ void frmKjop::NewRecord()
     // The main window leaves unsaved input of this window to the window itself.
     if (!SaveChangesFirst()) {
         LockRecords(p_MaintainValue == ViewMode);
-        mirrorMode();
+        setMode(p_MaintainValue);
         return;
     }
     clearForm();
@@ -346,7 +340,7 @@ void frmKjop::DeleteRecord()
     RecordNumber = deletedNumber > 1 ? deletedNumber - 1 : 1;
     Records->moveTo(RecordNumber - 1);
     UpdateCurrentRecord();
-    recordStatus()->setPosition(RecordNumber, Records->count());
+    updatePosition();
 }
 
 bool frmKjop::RecordChanged()
@@ -401,7 +395,7 @@ void frmKjop::UpdateCurrentRecord()
         return;
     }
     p_MaintainValue = ViewMode;
-    mirrorMode();
+    setMode(p_MaintainValue);
 }
 
 void frmKjop::SeekRecord()
@@ -428,7 +422,7 @@ void frmKjop::ViewRecords()
 {
     frmMain &main = mainWindow();
     if (!SaveChangesFirst()) {
-        mirrorMode();
+        setMode(p_MaintainValue);
         return;
     }
     ResultSet lots;
@@ -436,7 +430,7 @@ void frmKjop::ViewRecords()
         lots = LoadLots(*main.session().MainDatabase, sortOrder());
     } catch (const std::exception &error) {
         main.prompter().inform(ErrorText(error));
-        mirrorMode();
+        setMode(p_MaintainValue);
         return;
     }
     if (lots.isEmpty()) {

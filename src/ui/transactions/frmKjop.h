@@ -43,7 +43,6 @@ private:
     void clearForm();
     // Fills the fields from the current lot of the set, leaving the mode as it is.
     void showLot();
-    void mirrorMode();
     TradeSortOrder sortOrder() const;
 
     void enterField(QLineEdit *field);

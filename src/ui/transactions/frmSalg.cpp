@@ -368,18 +368,6 @@ bool frmSalg::hasCurrent() const
     return Records && !Records->bof() && !Records->eof();
 }
 
-void frmSalg::setMode(int mode)
-{
-    p_MaintainValue = mode;
-    if (mainWindow().CurrentRecordForm() == this)
-        mainWindow().ChangeStatus(mode);
-}
-
-void frmSalg::updatePosition()
-{
-    recordStatus()->setPosition(RecordNumber, Records ? Records->count() : 0);
-}
-
 // ------------------------------------------------------------------ record operations
 
 void frmSalg::clearWindow()

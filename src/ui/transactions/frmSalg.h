@@ -56,8 +56,6 @@ private:
     bool hasCurrent() const;
     // A sale whose execution was undone for change and that is not yet executed again.
     bool openForChange() const { return m_opened.has_value(); }
-    void setMode(int mode);
-    void updatePosition();
 
     // Empties the window for a new sale (what NewRecord does once nothing is left open).
     void clearWindow();

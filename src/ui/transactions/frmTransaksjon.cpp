@@ -150,12 +150,6 @@ bool frmTransaksjon::showsAutomaticEntry() const
     return hasCurrent() && IsAutomaticCashEntry(m_shown.TransType);
 }
 
-void frmTransaksjon::mirrorMode()
-{
-    if (mainWindow().CurrentRecordForm() == this)
-        mainWindow().ChangeStatus(p_MaintainValue);
-}
-
 void frmTransaksjon::NewRecord()
 {
     ReleaseRecordSet();
@@ -163,7 +157,7 @@ void frmTransaksjon::NewRecord()
     for (QLineEdit *field : {m_transnummer, m_ticker, m_dato, m_beløp, m_navn, m_transType})
         field->clear();
     p_MaintainValue = NewMode;
-    mirrorMode();
+    setMode(p_MaintainValue);
     refreshBalance();
     m_transnummer->setFocus();
 }
@@ -229,7 +223,7 @@ void frmTransaksjon::DeleteRecord()
     RecordNumber = deletedNumber > 1 ? deletedNumber - 1 : 1;
     Records->moveTo(RecordNumber - 1);
     UpdateCurrentRecord();
-    recordStatus()->setPosition(RecordNumber, Records->count());
+    updatePosition();
 }
 
 bool frmTransaksjon::RecordChanged()
@@ -258,7 +252,7 @@ void frmTransaksjon::UpdateCurrentRecord()
     m_navn->setText(securityName(m_shown.Ticker));
     refreshBalance();
     p_MaintainValue = ViewMode;
-    mirrorMode();
+    setMode(p_MaintainValue);
 }
 
 void frmTransaksjon::SeekRecord()
@@ -280,7 +274,7 @@ void frmTransaksjon::ViewRecords()
 {
     recordStatus()->setMessage({});
     if (!SaveChangesFirst()) {
-        mirrorMode();
+        setMode(p_MaintainValue);
         return;
     }
     ResultSet entries = LoadCashEntries(*mainWindow().session().MainDatabase);

@@ -44,8 +44,6 @@ private:
     void chooseTicker(const QString &symbol);
     void refreshBalance();
     QString securityName(const QString &symbol) const;
-    // The main window's commands follow the mode the window set itself.
-    void mirrorMode();
 
     QLineEdit *m_transnummer = nullptr;
     QLineEdit *m_ticker = nullptr;
