@@ -465,18 +465,7 @@ void frmVerdipapir::DeleteRecord()
     }
     if (!result.deleted)
         return;
-    // The set has dropped the row: show the one before it, else the one that followed.
-    if (RecordNumber > 1) {
-        --RecordNumber;
-    } else if (Records->count() > 0) {
-        RecordNumber = 1;
-    } else {
-        NewRecord();
-        return;
-    }
-    Records->moveTo(RecordNumber - 1);
-    UpdateCurrentRecord();
-    updatePosition();
+    ShowNeighbourOfDeleted();
 }
 
 bool frmVerdipapir::RecordChanged()

@@ -95,6 +95,18 @@ void RecordFormBase::ShowRecordSet(ResultSet records)
     updatePosition();
 }
 
+void RecordFormBase::ShowNeighbourOfDeleted()
+{
+    if (!Records || Records->isEmpty()) {
+        NewRecord();
+        return;
+    }
+    RecordNumber = RecordNumber > 1 ? RecordNumber - 1 : 1;
+    Records->moveTo(RecordNumber - 1);
+    UpdateCurrentRecord();
+    updatePosition();
+}
+
 void RecordFormBase::ReleaseRecordSet()
 {
     Records.reset();

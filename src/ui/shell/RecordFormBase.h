@@ -47,6 +47,9 @@ protected:
     bool SaveChangesFirst();
     // Takes a new result set and shows its first record.
     void ShowRecordSet(ResultSet records);
+    // After the shown record was deleted from the set: shows the one before it, else the one
+    // that followed, else an empty form for a new record.
+    void ShowNeighbourOfDeleted();
     // Releases the result set (a new record is being entered).
     void ReleaseRecordSet();
 

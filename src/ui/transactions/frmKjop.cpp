@@ -83,16 +83,7 @@ frmKjop::frmKjop(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     for (QLineEdit *amount : {m_beløp, m_rest, m_maxBeløp})
         amount->setAlignment(Qt::AlignRight);
 
-    m_tickerCombo = new TickerDropDown(
-        [this] {
-            try {
-                return TickerList(*mainWindow().session().MainDatabase);
-            } catch (const std::exception &) {
-                return QStringList();
-            }
-        },
-        body());
-    m_tickerCombo->setObjectName(QStringLiteral("TickerCombo"));
+    m_tickerCombo = new TickerDropDown([this] { return TickerList(db()); }, body());
     m_tickerCombo->setFixedWidth(m_ticker->sizeHint().height() + 2);
     connect(m_tickerCombo, &QComboBox::activated, this, [this](int index) {
         chooseTicker(m_tickerCombo->itemText(index));

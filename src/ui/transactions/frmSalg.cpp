@@ -89,14 +89,9 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     m_tickerCombo = new TickerDropDown(
         [this] {
             ListeAktiv = false;
-            try {
-                return TickersWithOpenLots(db());
-            } catch (const std::exception &) {
-                return QStringList();
-            }
+            return TickersWithOpenLots(db());
         },
         body());
-    m_tickerCombo->setObjectName(QStringLiteral("TickerCombo"));
     // Opening the list is no leaving of Ticker.
     m_tickerCombo->setFocusPolicy(Qt::NoFocus);
     m_tickerCombo->setFixedWidth(m_ticker->sizeHint().height() + 2);

@@ -50,18 +50,7 @@ frmTransaksjon::frmTransaksjon(frmMain &main, QWidget *parent) : RecordFormBase(
     m_balanse = addReadOnly(QStringLiteral("Balanse"));
     m_balanse->setAlignment(Qt::AlignRight);
 
-    m_tickerCombo = new TickerDropDown(
-        [this] {
-            try {
-                return TickerList(*mainWindow().session().MainDatabase);
-            } catch (const std::exception &) {
-                return QStringList();
-            }
-        },
-        body());
-    m_tickerCombo->setObjectName(QStringLiteral("TickerCombo"));
-    // Out of the Tab order; a click on it leaves Ticker as in any other field.
-    m_tickerCombo->setFocusPolicy(Qt::ClickFocus);
+    m_tickerCombo = new TickerDropDown([this] { return TickerList(db()); }, body());
     m_tickerCombo->setFixedSize(m_ticker->sizeHint().height(), m_ticker->sizeHint().height());
     connect(m_tickerCombo, &QComboBox::activated, this, [this](int index) {
         chooseTicker(m_tickerCombo->itemText(index));
@@ -207,7 +196,6 @@ void frmTransaksjon::DeleteRecord()
 {
     ResultSet none;
     ResultSet &entries = hasCurrent() ? *Records : none;
-    const int deletedNumber = RecordNumber;
     try {
         if (!DeleteCashEntry(mainWindow().session(), entries, true))
             return;
@@ -215,15 +203,7 @@ void frmTransaksjon::DeleteRecord()
         mainWindow().prompter().inform(ErrorText(error));
         return;
     }
-    if (Records->isEmpty()) {
-        NewRecord();
-        return;
-    }
-    // The entry before the deleted one, or the one after it when it was the first.
-    RecordNumber = deletedNumber > 1 ? deletedNumber - 1 : 1;
-    Records->moveTo(RecordNumber - 1);
-    UpdateCurrentRecord();
-    updatePosition();
+    ShowNeighbourOfDeleted();
 }
 
 bool frmTransaksjon::RecordChanged()

@@ -55,16 +55,7 @@ frmUtbytte::frmUtbytte(frmMain &main, QWidget *parent) : QWidget(parent), m_main
     m_beløp = readOnly(QStringLiteral("Beløp"));
     m_beløp->setAlignment(Qt::AlignRight);
 
-    m_tickerCombo = new TickerDropDown(
-        [this] {
-            try {
-                return TickersWithLots(*m_main.session().MainDatabase);
-            } catch (const std::exception &) {
-                return QStringList();
-            }
-        },
-        this);
-    m_tickerCombo->setObjectName(QStringLiteral("TickerCombo"));
+    m_tickerCombo = new TickerDropDown([this] { return TickersWithLots(*m_main.session().MainDatabase); }, this);
     m_tickerCombo->setFixedWidth(m_ticker->sizeHint().height() + 2);
     connect(m_tickerCombo, &QComboBox::activated, this, [this](int index) {
         chooseTicker(m_tickerCombo->itemText(index));
