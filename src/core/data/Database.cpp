@@ -456,7 +456,17 @@ Database::Database(sqlite3 *db, QString path, bool isNew) : m_db(db), m_path(std
 
 Database::~Database()
 {
+    m_statements.clear();
     sqlite3_close_v2(m_db);
+}
+
+Statement &Database::cached(const QString &sql)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end())
+        found = m_statements.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
+    found->second->reset();
+    return *found->second;
 }
 
 std::unique_ptr<Database> Database::open(const QString &path, Mode mode)

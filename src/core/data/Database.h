@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -198,6 +199,10 @@ public:
     ResultSet openTable(const QString &table, const QString &whereSql = {},
                         const QVariantList &params = {}, const QString &orderBy = QStringLiteral("rowid"));
 
+    // A statement prepared once per connection and kept for reuse, reset with its bindings
+    // cleared. The gateways of the tables run all their SQL through it.
+    Statement &cached(const QString &sql);
+
     Catalog catalog() { return Catalog(*this); }
     qint64 lastInsertRowid() const;
     int changes() const;
@@ -215,6 +220,7 @@ private:
     QString m_path;
     bool m_isNew;
     int m_transactionDepth = 0;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
 };
 
 // Quotes an identifier that the program itself spells (table and field names).
