@@ -1,5 +1,5 @@
 // Times the register's browse and seek on 10,000 securities, and building the lot list and
-// executing and undoing a sale over 5,000 open lots of one symbol.
+// executing, changing and deleting a sale over 5,000 open lots of one symbol.
 #include "SyntheticPortfolio.h"
 
 #include "data/Conversions.h"
@@ -7,7 +7,8 @@
 #include "register/Register.h"
 #include "settings/Portfolio.h"
 #include "settings/Session.h"
-#include "transactions/Sales.h"
+#include "lots/SaleExecution.h"
+#include "transactions/TradeTables.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,12 +43,16 @@ int main(int argc, char **argv)
     {
         Database &db = *session.MainDatabase;
         Transaction transaction(db);
-        Statement lot(db, QStringLiteral("INSERT INTO Aksjekjøp (Transnummer, Ticker, Antall, Kurs, Kurtasje, Rest, "
-                                         "Dato, Type) VALUES (?, 'SYN00000', 10, 100, 0, 10, ?, 'Kjøp')"));
+        LotTable lots(db);
+        Lot lot;
+        lot.Ticker = QStringLiteral("SYN00000");
+        lot.Antall = lot.Rest = 10;
+        lot.Kurs = 100;
+        lot.Type = QStringLiteral("Kjøp");
         for (int i = 0; i < 5000; ++i) {
-            lot.bindAll({QStringLiteral("B%1").arg(i), IsoDate(QDate(1990, 1, 1).addDays(i))});
-            lot.run();
-            lot.reset();
+            lot.Transnummer = QStringLiteral("B%1").arg(i);
+            lot.Dato = QDate(1990, 1, 1).addDays(i);
+            lots.insert(lot);
         }
         transaction.commit();
     }
@@ -69,7 +74,10 @@ int main(int argc, char **argv)
     list = VisKjøpsliste(db, form.Ticker, NumberOrZero(form.Antall));
     timed(QStringLiteral("sale over every open lot (") + QString::number(list.size()) + QStringLiteral(" lots)"),
           [&] { out << LagreSalg(session, form, list, nullptr, true, {}, false).message << '\n'; });
-    ResultSet rows = FindSaleRows(db, form.Transnummer);
-    timed(QStringLiteral("undo that sale for change"), [&] { SettTilHalvSalg(session, ShownSaleRow(rows, session), &rows); });
+    timed(QStringLiteral("open that sale for change and list its lots"),
+          [&] { list = VisKjøpsliste(db, form.Ticker, NumberOrZero(form.Antall), form.Transnummer); });
+    timed(QStringLiteral("replace it by the same sale"),
+          [&] { LagreSalg(session, form, list, nullptr, false, form.Transnummer, false); });
+    timed(QStringLiteral("delete that sale"), [&] { DeleteSale(session, form.Transnummer); });
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "transactions/CashLedger.h"
 #include "transactions/Dividends.h"
 #include "transactions/Lots.h"
-#include "transactions/Sales.h"
+#include "lots/SaleExecution.h"
 
 #include <QHash>
 
@@ -176,7 +176,6 @@ int updateLot(CliContext &context, const QStringList &args)
     const QString number = oneWord(options, command, QStringLiteral("TRANS"));
     Session &session = context.session;
     Database &db = *session.MainDatabase;
-    Transaction transaction(db);
     ResultSet lots = FindLot(db, number);
     if (lots.isEmpty())
         throw Refusal(noMatch(number));
@@ -219,10 +218,7 @@ int updateLot(CliContext &context, const QStringList &args)
         if (!AskOriginalValues(session, number, form.Type, form.pending, false))
             throw UsageError(QStringLiteral("--original trenger KURS/DATO/KURTASJE"));
     }
-    const int status = finish(SaveLot(session, form, &lots, false));
-    if (status == ExitDone)
-        transaction.commit();
-    return status;
+    return finish(SaveLot(session, form, &lots, false));
 }
 
 int deleteLot(CliContext &context, const QStringList &args)
@@ -246,12 +242,13 @@ int listLots(CliContext &context, const QStringList &args)
 
 // The sale window after its fields are typed: the list for the quantity, the brokerage the
 // window fills in, and each --take typed into its lot's "Solgt" cell in order.
-LotList allocate(CliContext &context, const Options &options, SaleForm &form, bool quantityTyped)
+LotList allocate(CliContext &context, const Options &options, SaleForm &form, bool quantityTyped,
+                 const QString &openSale = {})
 {
     Session &session = context.session;
     const Notation &n = session.notation;
     double antall = NumberOrZero(form.Antall, n);
-    LotList list = VisKjøpsliste(*session.MainDatabase, form.Ticker, antall);
+    LotList list = VisKjøpsliste(*session.MainDatabase, form.Ticker, antall, openSale);
     if (quantityTyped && MoreShares(antall, SumLotList(list).rest))
         throw Refusal(kMaxAntallMessage);
     const auto fillBrokerage = [&] {
@@ -309,20 +306,17 @@ int changeSale(CliContext &context, const QStringList &args)
         readOptions(command, args, {"--trans", "--date", "--qty", "--price", "--brokerage"}, {}, true);
     const QString number = oneWord(options, command, QStringLiteral("TRANS"));
     Session &session = context.session;
-    Database &db = *session.MainDatabase;
-    // Opening for change, the changes and the new execution: one command.
-    Transaction transaction(db);
-    ResultSet rows = FindSaleRows(db, number);
+    ResultSet rows = FindSaleRows(*session.MainDatabase, number);
     if (rows.isEmpty())
         throw Refusal(noMatch(number));
     const SaleForm shown = ShownSaleRow(rows, session);
     const bool dividend = IsDividendRow(shown);
     SaleForm form = shown;
     if (!dividend) {
-        const HalfSaleResult half = SettTilHalvSalg(session, shown, &rows);
-        if (!half.done())
-            return finish(half);
-        form = half.form;
+        const OpenedSale opened = OpenSaleForChange(session, shown);
+        if (!opened.done())
+            return finish(opened);
+        form = opened.form;
     } else if (!options.takes.isEmpty()) {
         throw UsageError(QStringLiteral("--take gjelder ikke en utbyttepost"));
     }
@@ -337,11 +331,10 @@ int changeSale(CliContext &context, const QStringList &args)
     if (options.has(QStringLiteral("--brokerage")))
         form.Kurtasje = formattedNumber(context, options, QStringLiteral("--brokerage"), kBrokerageFormat);
 
-    const LotList list = dividend ? LotList() : allocate(context, options, form, options.has(QStringLiteral("--qty")));
-    const int status = finish(LagreSalg(session, form, list, dividend ? &rows : nullptr, false, number, false));
-    if (status == ExitDone)
-        transaction.commit();
-    return status;
+    // The sale is replaced in one write: the lots are listed as if it were undone.
+    const LotList list =
+        dividend ? LotList() : allocate(context, options, form, options.has(QStringLiteral("--qty")), number);
+    return finish(LagreSalg(session, form, list, dividend ? &rows : nullptr, false, number, false));
 }
 
 int deleteSale(CliContext &context, const QStringList &args)
@@ -355,7 +348,7 @@ int deleteSale(CliContext &context, const QStringList &args)
     const SaleForm shown = ShownSaleRow(rows, session);
     if (IsDividendRow(shown))
         return DeleteDividendRow(session, rows) ? ExitDone : ExitRefused;
-    return finish(SettTilHalvSalg(session, shown, &rows));
+    return finish(DeleteSale(session, number));
 }
 
 int listSales(CliContext &context, const QStringList &args)

@@ -4,7 +4,7 @@
 #include "data/Schema.h"
 #include "transactions/Dividends.h"
 #include "transactions/Lots.h"
-#include "transactions/Sales.h"
+#include "lots/SaleExecution.h"
 #include "transactions/frmUtbytte.h"
 
 #include <QComboBox>

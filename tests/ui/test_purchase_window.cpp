@@ -5,7 +5,7 @@
 #include "shell/RecordStatusBar.h"
 #include "transactions/CashLedger.h"
 #include "transactions/Lots.h"
-#include "transactions/Sales.h"
+#include "lots/SaleExecution.h"
 #include "transactions/frmKjop.h"
 
 #include <QCheckBox>

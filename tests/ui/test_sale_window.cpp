@@ -348,16 +348,17 @@ TEST_F(SaleWindowTest, ASaleIsExecutedChangedAndDeletedThroughTheRecordCommands)
     EXPECT_EQ(position(), "1/2");
     EXPECT_EQ(text("Transnummer_Kjøp"), "K1");
 
-    // Opened for change: the sale is undone and shown as its totals.
+    // Opened for change: the sale is shown as its totals and the lots as they would stand
+    // without it, while the stored sale stays as it is until the change is executed.
     click("cmdViewRecord");
     EXPECT_EQ(position(), "1/2");
     EXPECT_EQ(text("Transnummer"), "S1");
     EXPECT_TRUE(field("Antall")->isReadOnly());
     click("cmdEditRecord");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
-    EXPECT_EQ(rests(), QStringList({"100", "50", "80"}));
-    EXPECT_EQ(saleRows(), QStringList());
-    EXPECT_EQ(cashEntries(), QStringList());
+    EXPECT_EQ(rests(), QStringList({"0", "30", "80"}));
+    EXPECT_EQ(saleRows(), QStringList({"S1|K1|100|25", "S1|K2|20|5"}));
+    EXPECT_EQ(cashEntries(), QStringList{"S1|1 770,00|Salg av aksjer"});
     EXPECT_EQ(text("Antall"), "120");
     EXPECT_EQ(text("Kurtasje"), "30,00");
     EXPECT_EQ(text("Transnummer_Kjøp"), "");
@@ -382,7 +383,7 @@ TEST_F(SaleWindowTest, ASaleIsExecutedChangedAndDeletedThroughTheRecordCommands)
     EXPECT_EQ(saleRows(), QStringList({"S1|K1|100|20", "S1|K2|50|10"}));
     EXPECT_EQ(cashEntries(), QStringList{"S1|2 220,00|Salg av aksjer"});
 
-    // Deleting in edit mode leaves the sale undone.
+    // Deleting in edit mode removes the sale, its lots' shares given back.
     click("cmdViewRecord");
     click("cmdEditRecord");
     click("cmdDeleteRecord");
@@ -406,9 +407,9 @@ TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)
     click("cmdUndoEdit");
     EXPECT_EQ(text("Antall"), "120");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
-    EXPECT_EQ(saleRows(), QStringList());
+    EXPECT_EQ(saleRows(), QStringList({"S1|K1|100|25", "S1|K2|20|5"}));
 
-    // "Ny post" finishes it first: No executes the totals it had when opened.
+    // "Ny post" finishes it first: No leaves the stored sale as it was.
     type("Antall", "150");
     prompter().messages.clear();
     prompter().answers = {Answer::No};
@@ -426,9 +427,9 @@ TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)
     click("cmdNewRecord");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
     EXPECT_EQ(text("Antall"), "150");
-    EXPECT_EQ(saleRows(), QStringList());
+    EXPECT_EQ(saleRows(), QStringList({"S1|K1|100|25", "S1|K2|20|5"}));
 
-    // Ending the program asks too, since the sale is not in the books; Cancel keeps it running.
+    // Ending the program asks too, since the change is not in the books; Cancel keeps it running.
     prompter().messages.clear();
     prompter().answers = {Answer::Cancel};
     QCloseEvent exit;

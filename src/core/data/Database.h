@@ -187,6 +187,8 @@ public:
     Database &operator=(const Database &) = delete;
 
     QString path() const { return m_path; }
+    // Whether a transaction (and so a command) is open on this connection.
+    bool inTransaction() const { return m_transactionDepth > 0; }
     bool isNew() const { return m_isNew; }
 
     void execute(const QString &sql, const QVariantList &params = {});

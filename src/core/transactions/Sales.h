@@ -11,19 +11,14 @@
 //   TickerCombo                             TickersWithOpenLots(db)
 //   leaving Ticker                          TickerFinnes (register), else kNoLotsForTickerMessage;
 //                                           SecurityName / FindSecurity (register) for Navn and Kurs
-//   the lot list Liste (VisKjøpsliste)      VisKjøpsliste(db, ticker, antall), kBuildingListStatus;
-//                                           its sums, clicks and Snittkost: LotAllocation.h
+//   the lot list Liste                      kBuildingListStatus; the list, its sums, clicks and
+//                                           Snittkost: lots/SaleExecution.h, lots/LotAllocation.h
 //   leaving Antall                          kMaxAntallMessage when Antall > SumLotList(list).rest
 //   OKSale                                  OKSale(form, session)
-//   "Lagre" (SaveRecord / LagreRecord)      LagreSalg(...); a new sale's refusal (Refused) is shown
-//                                           after kKanIkkeLagrePrefix; any other message (the count
-//                                           of rows, or why the sale Stopped) as it is
-//   "Endre" into mode 2 (EditRecord)        SettTilHalvSalg(session, shown, rows), unless
-//                                           IsDividendRow(form)
-//   finishing (AvsluttetRecord)             kFinishSaleQuestion / kNewSaleChangedQuestion, then
-//                                           UtførSalg(...) of the shown or of the remembered totals
-//   "Slette" (DeleteRecord)                 DeleteDividendRow(session, rows); a sale row was undone
-//                                           by EditRecord already
+//   "Lagre", "Endre", finishing, "Slette"   lots/SaleExecution.h; a new sale's refusal (Refused) is
+//                                           shown after kKanIkkeLagrePrefix; any other message (the
+//                                           count of rows, or why the sale Stopped) as it is
+//   "Slette" on a dividend row              DeleteDividendRow(session, rows)
 //   "Søk post" (SeekRecord)                 kTradeSeekPrompt, then SeekSales(session, answer)
 //   FindTransNr                             SaleNumberExists(db, number)
 //   closing                                 RemoveBlankSales(db)
@@ -31,7 +26,6 @@
 //   brokerage of an empty Kurtasje          BeregnKurtasje, AntallForKurtasje (CashLedger.h)
 
 #include "data/Database.h"
-#include "transactions/LotAllocation.h"
 #include "transactions/TradeRecords.h"
 
 #include <QDate>
@@ -120,57 +114,18 @@ bool IsDividendRow(const SaleForm &form);
 // Kurs, Antall or Kurtasje by more than 1E-10.
 bool SaleChanged(const SaleForm &form, const SaleForm *shown, const Session &session);
 
-// VisKjøpsliste: the open lots (Rest > 0) of the symbol by ascending purchase date (table
-// order among equal dates), with the first-in-first-out allocation of antall. One query.
-LotList VisKjøpsliste(Database &db, const QString &ticker, double antall);
-
 // OKSale: the first failing check of a sale's fields, "" when all pass.
 QString OKSale(const SaleForm &form, const Session &session);
 
-// The answer UtførSalg records when the sale's fields are incomplete, for AvsluttetRecord.
-enum class IncompleteAnswer { None, Edit, Exit };
+// The checks of OKSale in their order, with the field the first failing one concerns.
+TradeResult CheckSale(const SaleForm &form, const Session &session);
 
-struct SaleResult : TradeResult {
-    int rows = 0;  // sale rows written
-    IncompleteAnswer incomplete = IncompleteAnswer::None;
-    // The list no longer matches the lots (or the user stopped at the date warning): the
-    // window builds it again.
-    bool rebuildList = false;
-};
+// A dividend row changed in the sale window: written in place (the current row of `rows`)
+// with its cash entry.
+TradeResult SaveDividendRow(Session &session, const SaleForm &form, ResultSet &rows);
 
-// UtførSalg: executes the sale of the form over the list's allocation ("Solgt"). Incomplete
-// fields show the failing check, ask kIncompleteSaleQuestion and record the answer; a quantity
-// above what the list holds stops it with kMaxAntallMessage. Inside one transaction every lot drawn on is read
-// again: a lot deleted or renumbered, with another date, quantity, Rest, price or brokerage
-// stops the sale (Stopped) with its message and nothing is written; a lot bought after the sale date
-// asks kLaterLotQuestion (No stops). Then one sale row per lot drawn on (with its share of
-// the sale's brokerage and of the lot's), each lot's Rest lowered, and one cash entry with
-// the sale's totals (moved from oldNumber when it changed). A new sale reports
-// GeneratedRowsMessage. Abort rolls everything back.
-SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &list, bool newSale,
-                     const QString &oldNumber);
-
-// LagreRecord of the sale window: OKSale's checks; a new sale (isNew) with a number that sale
-// rows carry is refused with kTransnummerFinnesMessage, else executed. A change asks
-// kSaveSaleQuestion when askUser; a shown dividend row (rows positioned on it) is saved in
-// place with its cash entry; a sale is executed as new, refused like a new sale when another
-// sale holds the number. oldNumber is GammeltTransnummer of a sale opened for change.
-SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list, ResultSet *rows, bool isNew,
-                     const QString &oldNumber, bool askUser);
-
-struct HalfSaleResult : TradeResult {
-    // The sale's totals as a new, unexecuted sale: the shown number, symbol, price and date with
-    // the quantity and brokerage its rows held; the purchase labels and the type cleared.
-    SaleForm form;
-    // A row without a number was deleted instead; the window clears.
-    bool cleared = false;
-};
-
-// SettTilHalvSalg: undoes the execution of the shown sale for change: every row with its
-// number gives its quantity back to its lot's Rest and is deleted, and the sale's cash entries
-// are removed. Without a number, the current row of `rows` is deleted. One transaction; the
-// window remembers the number as GammeltTransnummer and builds the list for the totals.
-HalfSaleResult SettTilHalvSalg(Session &session, const SaleForm &shown, ResultSet *rows);
+// "Endre" on a row without a number: that row is removed, as it belongs to no sale.
+void DeleteUnnumberedSaleRow(Session &session, ResultSet &rows);
 
 // DeleteRecord for a dividend row: deletes the current row of the set when it is one; its cash
 // entry stays. False when nothing was deleted.

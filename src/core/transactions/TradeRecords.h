@@ -7,7 +7,61 @@
 
 #include "data/Database.h"
 
+#include <QDate>
 #include <QString>
+#include <optional>
+
+// A lot: a row of Aksjekjøp. Numbers that may be stored as null and whose null is kept when
+// they are copied (the original acquisition values) are optional; the others read null as 0.
+struct Lot {
+    qint64 rowid = 0;
+    QString Transnummer;
+    QString Ticker;
+    double Antall = 0;
+    double Kurs = 0;
+    double Kurtasje = 0;
+    std::optional<double> Beløp;
+    double Rest = 0;
+    QDate Dato;
+    QString Type;
+    std::optional<double> OriginalKjøpskurs;
+    QDate OriginalKjøpsdato;
+    std::optional<double> OriginalKurtasje;
+    QString Referanse;
+    QString ImportKode;
+};
+
+// A sale row: a row of Aksjesalg, one per lot a sale draws on, or one per dividend.
+struct SaleRow {
+    qint64 rowid = 0;
+    QString Transnummer;
+    QString Ticker;
+    double Antall = 0;
+    double Kurs = 0;
+    std::optional<double> Kurtasje;  // a dividend row carries none unless one is typed
+    std::optional<double> Beløp;
+    QString Transnummer_Kjøp;
+    double Kjøpskurs = 0;
+    double Kurtasje_Kjøp = 0;
+    QDate Dato;
+    QDate Dato_Kjøp;
+    QString Type;
+    std::optional<double> OriginalKjøpskurs;
+    QDate OriginalKjøpsdato;
+    std::optional<double> OriginalKurtasje;
+    QString Referanse;
+    QString ImportKode;
+};
+
+// A cash entry: a row of Transaksjon with a signed amount.
+struct CashEntry {
+    qint64 rowid = 0;
+    QString Transnummer;
+    QString Ticker;
+    QDate Dato;
+    double Beløp = 0;
+    QString TransType;
+};
 
 // Types of lots (Aksjekjøp.Type) and sale rows (Aksjesalg.Type). An empty lot type counts as
 // an ordinary purchase.

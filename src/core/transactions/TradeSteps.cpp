@@ -2,6 +2,7 @@
 
 #include "data/TextMatch.h"
 
+#include "data/CommandScope.h"
 #include "data/Conversions.h"
 #include "data/Schema.h"
 #include "settings/Session.h"
@@ -34,7 +35,7 @@ void WriteStep(Session &session, const std::function<void()> &step)
 TradeResult RunTradeCommand(Session &session, const std::function<TradeResult()> &command)
 {
     try {
-        Transaction transaction(*session.MainDatabase);
+        CommandScope transaction(*session.MainDatabase);
         TradeResult result = command();
         if (result.done())
             transaction.commit();

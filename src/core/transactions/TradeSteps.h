@@ -23,8 +23,9 @@ struct CommandAborted {};
 // Ignore leaves it out and goes on, Abort throws CommandAborted.
 void WriteStep(Session &session, const std::function<void()> &step);
 
-// Runs a command in one transaction: committed when the command reports Done, rolled back
-// otherwise; Abort in a write step gives TradeOutcome::Aborted.
+// Runs a command in one transaction that it owns (CommandScope): committed when the command
+// reports Done, rolled back otherwise; Abort in a write step gives TradeOutcome::Aborted.
+// Throws DbError while another command holds the database.
 TradeResult RunTradeCommand(Session &session, const std::function<TradeResult()> &command);
 
 TradeResult Refused(const QString &message, const QString &field = {});

@@ -2,6 +2,7 @@
 
 #include "data/Conversions.h"
 #include "data/Format.h"
+#include "lots/SaleExecution.h"
 #include "register/Register.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
@@ -420,43 +421,38 @@ void frmSalg::EditRecord()
     Ubundet = true;
     if (openForChange() || !hasCurrent() || !m_shown || IsDividendRow(*m_shown))
         return;
-    // The sale as stored is undone, whatever was typed over it while viewing.
-    HalfSaleResult half;
-    try {
-        half = SettTilHalvSalg(session(), *m_shown, &*Records);
-    } catch (const std::exception &error) {
-        half.outcome = TradeOutcome::Failed;
-        half.message = ErrorText(error);
-    }
-    if (half.cleared) {
+    if (TextOrEmpty(m_shown->Transnummer, session().notation).isEmpty()) {
+        // A row without a number belongs to no sale: it is removed.
+        try {
+            DeleteUnnumberedSaleRow(session(), *Records);
+        } catch (const std::exception &error) {
+            prompter().inform(ErrorText(error));
+        }
         clearWindow();
         // The edit command sets its own buttons after this step.
         QTimer::singleShot(0, this, [this] { setMode(p_MaintainValue); });
         return;
     }
-    if (!half.done()) {
-        if (!half.message.isEmpty())
-            prompter().inform(half.message);
-        // Nothing was undone: the sale is shown as stored.
+    // The stored sale stays as it is until the change is executed; the window shows its
+    // totals and the lots as they would stand without it, whatever was typed while viewing.
+    OpenedSale opened;
+    try {
+        opened = OpenSaleForChange(session(), *m_shown);
+    } catch (const std::exception &error) {
+        opened.outcome = TradeOutcome::Failed;
+        opened.message = ErrorText(error);
+    }
+    if (!opened.done()) {
+        if (!opened.message.isEmpty())
+            prompter().inform(opened.message);
         p_MaintainValue = ViewMode;
         Ubundet = !IsMatched(*m_shown);
         QTimer::singleShot(0, this, [this] { setMode(p_MaintainValue); });
         return;
     }
-    GammeltTransnummer = half.form.Transnummer;
-    m_opened = half.form;
-    m_shown = half.form;
-    // The set without the undone rows; the totals are not a stored row of it.
-    try {
-        Records = LoadSales(db(), m_sorterDato->isChecked()     ? TradeSortOrder::Dato
-                                  : m_sorterTicker->isChecked() ? TradeSortOrder::Ticker
-                                                                : TradeSortOrder::Transnummer);
-        Records->moveTo(Records->count());
-    } catch (const std::exception &) {
-        Records.reset();
-    }
-    RecordNumber = 0;
-    updatePosition();
+    GammeltTransnummer = opened.form.Transnummer;
+    m_opened = opened.form;
+    m_shown = opened.form;
     UpdateCurrentRecord();
     refreshMaxBeløp();
 }
@@ -535,12 +531,11 @@ SaleResult frmSalg::execute(const SaleForm &sale, bool newSale)
     return UtførSalg(session(), sale, m_list, newSale, GammeltTransnummer);
 }
 
-bool frmSalg::executeOpened()
+bool frmSalg::dropOpenedSale()
 {
-    UpdateCurrentRecord();
-    const SaleResult result = execute(form(), false);
-    applyResult(result);
-    return result.done();
+    // Nothing was written when the sale was opened: it stays as stored.
+    clearWindow();
+    return true;
 }
 
 bool frmSalg::FinishBeforeExit()
@@ -568,7 +563,7 @@ bool frmSalg::AvsluttetRecord()
                     return true;
                 }
             }
-            // Only a sale whose execution was undone has anything to execute again.
+            // Only a sale opened for change has anything to execute.
             if (!openForChange())
                 return true;
             if (!RecordChanged()) {
@@ -580,13 +575,13 @@ bool frmSalg::AvsluttetRecord()
             case Answer::Cancel:
                 return false;
             case Answer::No:
-                return executeOpened();
+                return dropOpenedSale();
             default:
                 break;
             }
             // Rows of another sale with the number would be undone together with this one.
             if (const QString number = TextOrEmpty(m_transnummer->text(), session().notation);
-                !number.trimmed().isEmpty() && SaleNumberExists(db(), number)) {
+                !number.trimmed().isEmpty() && SaleNumberTaken(db(), number, GammeltTransnummer)) {
                 prompter().inform(kTransnummerFinnesMessage);
                 m_transnummer->setFocus();
                 return false;
@@ -595,7 +590,7 @@ bool frmSalg::AvsluttetRecord()
             if (result.incomplete == IncompleteAnswer::Edit)
                 return false;
             if (result.incomplete == IncompleteAnswer::Exit)
-                return executeOpened();
+                return dropOpenedSale();
             applyResult(result);
             return result.done();
         }
@@ -610,7 +605,7 @@ bool frmSalg::AvsluttetRecord()
             return true;
         }
         if (const QString number = TextOrEmpty(m_transnummer->text(), session().notation);
-            !number.trimmed().isEmpty() && SaleNumberExists(db(), number)) {
+            !number.trimmed().isEmpty() && SaleNumberTaken(db(), number, GammeltTransnummer)) {
             prompter().inform(kTransnummerFinnesMessage);
             m_transnummer->setFocus();
             return false;
@@ -630,15 +625,21 @@ void frmSalg::DeleteRecord()
 {
     if (p_MaintainValue != EditMode)
         return;
-    if (hasCurrent() && m_shown && IsDividendRow(*m_shown)) {
-        try {
+    try {
+        if (openForChange()) {
+            if (const TradeResult deleted = DeleteSale(session(), GammeltTransnummer); !deleted.done()) {
+                if (!deleted.message.isEmpty())
+                    prompter().inform(deleted.message);
+                if (deleted.outcome != TradeOutcome::Refused)
+                    return;
+            }
+        } else if (hasCurrent() && m_shown && IsDividendRow(*m_shown)) {
             DeleteDividendRow(session(), *Records);
-        } catch (const std::exception &error) {
-            prompter().inform(ErrorText(error));
-            return;
         }
+    } catch (const std::exception &error) {
+        prompter().inform(ErrorText(error));
+        return;
     }
-    // A sale was undone when it was opened for change; it stays removed.
     clearWindow();
 }
 
@@ -792,7 +793,7 @@ void frmSalg::VisKjøpsliste()
     prompter().status(kBuildingListStatus);
     const QString ticker = m_ticker->text().trimmed().toUpper();
     try {
-        m_list = ::VisKjøpsliste(db(), ticker, number(m_antall));
+        m_list = ::VisKjøpsliste(db(), ticker, number(m_antall), GammeltTransnummer);
     } catch (const std::exception &error) {
         m_list.clear();
         prompter().inform(ErrorText(error));

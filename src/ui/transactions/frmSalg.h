@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/RecordFormBase.h"
-#include "transactions/Sales.h"
+#include "lots/SaleExecution.h"
 
 #include <optional>
 
@@ -17,8 +17,8 @@ class Session;
 
 // The sale window "Salg av aksjer": a sale typed with its totals, the symbol's open lots in the
 // grid Liste with the first-in-first-out allocation (changed lot by lot with a click in
-// "Solgt"), executed on save; stored sale rows browsed, opened for change (their execution
-// undone) and executed again; dividend rows changed in place.
+// "Solgt"), executed on save; stored sale rows browsed, opened for change and replaced by the
+// changed sale in one write; dividend rows changed in place.
 class frmSalg : public RecordFormBase {
     Q_OBJECT
 public:
@@ -54,7 +54,8 @@ private:
     void showForm(const SaleForm &form);
     double number(const QLineEdit *field) const;
     bool hasCurrent() const;
-    // A sale whose execution was undone for change and that is not yet executed again.
+    // A stored sale opened for change: its totals are on screen, the lots are listed as if it
+    // were undone, and it is replaced only when the change is executed.
     bool openForChange() const { return m_opened.has_value(); }
 
     // Empties the window for a new sale (what NewRecord does once nothing is left open).
@@ -65,8 +66,8 @@ private:
     // What a save or an execution reported: the window cleared after a sale, messages shown,
     // the list built again when it no longer matched the lots. Returns a refusal's text.
     QString applyResult(const SaleResult &result);
-    // Executes the totals the sale had when it was opened for change, first in, first out.
-    bool executeOpened();
+    // Leaves a sale opened for change as it is stored and empties the window.
+    bool dropOpenedSale();
     SaleResult execute(const SaleForm &sale, bool newSale);
 
     // VisKjøpsliste: the symbol's open lots with the allocation of Antall, into the grid.

@@ -5,7 +5,7 @@
 #include "data/Schema.h"
 #include "transactions/CashLedger.h"
 #include "transactions/Lots.h"
-#include "transactions/Sales.h"
+#include "lots/SaleExecution.h"
 
 // A test portfolio with registered securities and short ways to buy, sell and read back.
 // Numbers and dates are written as a user types them (Norwegian notation).

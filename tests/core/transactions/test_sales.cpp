@@ -54,8 +54,8 @@ TEST(Sales, SellingAllOfLotsWithFractionsLeavesThemSoldOut)
     EXPECT_TRUE(VisKjøpsliste(p.db(), "NHY", 0).empty());
 
     // Opened for change, the sale shows the quantity it sold, fractions included.
-    ResultSet opened = p.saleRows("S1");
-    EXPECT_EQ(SettTilHalvSalg(*p.session, ShownSaleRow(opened, *p.session), &opened).form.Antall, "0,3");
+    const ResultSet opened = p.saleRows("S1");
+    EXPECT_EQ(OpenSaleForChange(*p.session, ShownSaleRow(opened, *p.session)).form.Antall, "0,3");
 }
 
 TEST(Sales, HandAllocationIsExecutedAsTheListShowsIt)
@@ -277,21 +277,27 @@ TEST(Sales, EditingASaleUnchangedExecutesItAgainFirstInFirstOut)
                     .done());
     ASSERT_DOUBLE_EQ(p.rest("K2"), 10);
 
-    ResultSet rows = p.saleRows("S1");
+    const ResultSet rows = p.saleRows("S1");
     const SaleForm shown = ShownSaleRow(rows, *p.session);
-    const HalfSaleResult half = SettTilHalvSalg(*p.session, shown, &rows);
-    ASSERT_TRUE(half.done());
-    EXPECT_EQ(half.form.Antall, "40");
-    EXPECT_EQ(half.form.Kurtasje, "8,00");
-    EXPECT_TRUE(half.form.Dato_Kjøp.isEmpty());
-    EXPECT_DOUBLE_EQ(p.rest("K2"), 50);
-    EXPECT_DOUBLE_EQ(p.rest("K3"), 80);
-    EXPECT_EQ(p.count(db::Aksjesalg::table), 0);
-    EXPECT_TRUE(p.cash("S1").isEmpty());
+    const OpenedSale opened = OpenSaleForChange(*p.session, shown);
+    ASSERT_TRUE(opened.done());
+    EXPECT_EQ(opened.form.Antall, "40");
+    EXPECT_EQ(opened.form.Kurtasje, "8,00");
+    EXPECT_TRUE(opened.form.Dato_Kjøp.isEmpty());
+    // Opening writes nothing: the stored sale stays until the change is executed, and the
+    // list shows the lots as they would stand without it.
+    EXPECT_DOUBLE_EQ(p.rest("K2"), 10);
+    EXPECT_EQ(p.count(db::Aksjesalg::table), 1);
+    EXPECT_EQ(p.cash("S1").count(), 1);
+    const LotList list = VisKjøpsliste(p.db(), "NHY", 40, "S1");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_DOUBLE_EQ(list[0].Rest, 100);
+    EXPECT_DOUBLE_EQ(list[1].Rest, 50);
+    EXPECT_DOUBLE_EQ(list[2].Rest, 80);
+    EXPECT_DOUBLE_EQ(list[0].Solgt, 40);
 
-    const LotList list = VisKjøpsliste(p.db(), "NHY", 40);
-    EXPECT_FALSE(SaleChanged(half.form, &half.form, *p.session));
-    const SaleResult again = UtførSalg(*p.session, half.form, list, false, "S1");
+    EXPECT_FALSE(SaleChanged(opened.form, &opened.form, *p.session));
+    const SaleResult again = UtførSalg(*p.session, opened.form, list, false, "S1");
     ASSERT_TRUE(again.done());
     EXPECT_TRUE(again.message.isEmpty());
     EXPECT_DOUBLE_EQ(p.rest("K1"), 60);
@@ -309,18 +315,17 @@ TEST(Sales, AChangedSaleMovesItsCashEntryAndMayNotTakeAnotherSalesNumber)
     ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "40", "20")).done());
     ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S2", "16.04.2003", "10", "20")).done());
 
-    ResultSet rows = p.saleRows("S1");
-    HalfSaleResult half = SettTilHalvSalg(*p.session, ShownSaleRow(rows, *p.session), &rows);
-    SaleForm form = half.form;
+    const ResultSet rows = p.saleRows("S1");
+    SaleForm form = OpenSaleForChange(*p.session, ShownSaleRow(rows, *p.session)).form;
     form.Transnummer = "S2";
-    const LotList list = VisKjøpsliste(p.db(), "NHY", 40);
+    const LotList list = VisKjøpsliste(p.db(), "NHY", 40, "S1");
     const SaleResult taken = LagreSalg(*p.session, form, list, nullptr, false, "S1", false);
     EXPECT_EQ(taken.message, kTransnummerFinnesMessage);
 
     form.Transnummer = "S3";
     form.Antall = "30";
     const SaleResult saved =
-        LagreSalg(*p.session, form, VisKjøpsliste(p.db(), "NHY", 30), nullptr, false, "S1", false);
+        LagreSalg(*p.session, form, VisKjøpsliste(p.db(), "NHY", 30, "S1"), nullptr, false, "S1", false);
     ASSERT_TRUE(saved.done());
     EXPECT_EQ(saved.message, "Det er generert 1 salgsposter for salget.");
     EXPECT_TRUE(p.cash("S1").isEmpty());

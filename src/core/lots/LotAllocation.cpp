@@ -1,4 +1,4 @@
-#include "transactions/LotAllocation.h"
+#include "lots/LotAllocation.h"
 
 #include "data/Conversions.h"
 #include "data/Notation.h"

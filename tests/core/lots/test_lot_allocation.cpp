@@ -1,5 +1,5 @@
 #include "data/Notation.h"
-#include "transactions/LotAllocation.h"
+#include "lots/LotAllocation.h"
 
 #include <gtest/gtest.h>
 

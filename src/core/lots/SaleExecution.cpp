@@ -1,0 +1,261 @@
+#include "lots/SaleExecution.h"
+
+#include "data/CommandScope.h"
+#include "data/Conversions.h"
+#include "data/Format.h"
+#include "data/Schema.h"
+#include "settings/Session.h"
+#include "transactions/CashLedger.h"
+#include "transactions/TradeSteps.h"
+#include "transactions/TradeTables.h"
+
+#include <QSet>
+
+namespace {
+
+using namespace db::Aksjesalg;
+
+const QString kStandard = QStringLiteral("Standard");
+// The cash entries a sale opened for change or deleted takes with it.
+const QStringList kSaleCashTypes{kSalgAvAksjer, kUtbytteAvAksjer};
+
+SaleResult saleResult(const TradeResult &result)
+{
+    SaleResult sale;
+    static_cast<TradeResult &>(sale) = result;
+    return sale;
+}
+
+// The undo of the stored sale, read from its rows, the lots they name and its cash entries.
+SaleUndoPlan readUndo(Database &db, const QString &number)
+{
+    const std::vector<SaleRow> rows = SaleRowTable(db).withNumber(number);
+    QStringList lotNumbers;
+    for (const SaleRow &row : rows)
+        lotNumbers << row.Transnummer_Kjøp;
+    lotNumbers.removeDuplicates();
+    return PlanSaleUndo(number, rows, LotTable(db).byNumbers(lotNumbers),
+                        CashTable(db).withNumber(number, kSaleCashTypes));
+}
+
+// The lots the list draws on as they stand, and as they would stand with the open sale undone.
+std::vector<Lot> lotsDrawnOn(Database &db, const LotList &list, const SaleUndoPlan *undo)
+{
+    std::vector<qint64> rowids;
+    for (const LotListRow &row : list)
+        if (row.Solgt != 0)
+            rowids.push_back(row.rowid);
+    std::vector<Lot> lots = LotTable(db).byRowids(rowids);
+    return undo ? LotsAfterUndo(std::move(lots), *undo) : lots;
+}
+
+void applyUndo(Session &session, const SaleUndoPlan &undo)
+{
+    Database &db = *session.MainDatabase;
+    LotTable lots(db);
+    for (const RestChange &change : undo.rests)
+        WriteStep(session, [&] { lots.setRest(change.lotRowid, change.rest); });
+    WriteStep(session, [&] { SaleRowTable(db).removeNumber(undo.number); });
+    CashTable cash(db);
+    for (const qint64 entry : undo.cashEntries)
+        WriteStep(session, [&] { cash.remove(entry); });
+}
+
+// The sale's cash entry: the first sale entry with its number takes it, else a new one.
+void writeSaleCash(Database &db, const CashEntry &entry)
+{
+    CashTable cash(db);
+    if (std::optional<CashEntry> existing = cash.firstOfKind(QStringLiteral("Salg"), entry.Transnummer)) {
+        CashEntry changed = entry;
+        changed.rowid = existing->rowid;
+        cash.update(changed);
+    } else {
+        cash.insert(entry);
+    }
+}
+
+int applySale(Session &session, const SalePlan &plan)
+{
+    Database &db = *session.MainDatabase;
+    LotTable lots(db);
+    SaleRowTable rows(db);
+    int written = 0;
+    for (std::size_t i = 0; i < plan.rows.size(); ++i)
+        WriteStep(session, [&] {
+            lots.setRest(plan.rests[i].lotRowid, plan.rests[i].rest);
+            rows.insert(plan.rows[i]);
+            ++written;
+        });
+    WriteStep(session, [&] { writeSaleCash(db, plan.cash); });
+    return written;
+}
+
+} // namespace
+
+LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const QString &openSale)
+{
+    std::vector<Lot> lots = LotTable(db).openLots(ticker);
+    if (!openSale.isEmpty()) {
+        // The lots the open sale emptied are open again once it is undone.
+        const SaleUndoPlan undo = readUndo(db, openSale);
+        QSet<qint64> listed;
+        for (const Lot &lot : lots)
+            listed.insert(lot.rowid);
+        std::vector<qint64> reopened;
+        for (const RestChange &change : undo.rests)
+            if (!listed.contains(change.lotRowid))
+                reopened.push_back(change.lotRowid);
+        for (Lot &lot : LotTable(db).byRowids(reopened))
+            if (lot.Ticker == ticker)
+                lots.push_back(std::move(lot));
+        lots = LotsAfterUndo(std::move(lots), undo);
+        std::erase_if(lots, [](const Lot &lot) { return !(lot.Rest > 0); });
+        std::stable_sort(lots.begin(), lots.end(), [](const Lot &a, const Lot &b) {
+            return a.Dato != b.Dato ? a.Dato < b.Dato : a.rowid < b.rowid;
+        });
+    }
+    LotList list;
+    list.reserve(lots.size());
+    for (const Lot &lot : lots) {
+        LotListRow row;
+        row.rowid = lot.rowid;
+        row.Transnummer = lot.Transnummer;
+        row.Dato = lot.Dato;
+        row.Antall = lot.Antall;
+        row.Rest = lot.Rest;
+        row.Kurs = lot.Kurs;
+        row.Kurtasje = lot.Kurtasje;
+        row.OriginalKjøpsdato = lot.OriginalKjøpsdato;
+        list.push_back(row);
+    }
+    return FørstInnFørstUt(std::move(list), antall);
+}
+
+SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &list, bool newSale,
+                     const QString &replacing)
+{
+    Prompter &prompter = session.prompter();
+    if (const TradeResult check = CheckSale(form, session); !check.done()) {
+        // The failing check is shown first, so that the question says what is missing.
+        prompter.inform(check.message);
+        SaleResult incomplete;
+        incomplete.outcome = TradeOutcome::Declined;
+        incomplete.incomplete =
+            prompter.ask(kIncompleteSaleQuestion, Buttons::YesNo, kIncompleteSaleTitle) == Answer::Yes
+                ? IncompleteAnswer::Edit
+                : IncompleteAnswer::Exit;
+        return incomplete;
+    }
+    const Notation &n = session.notation;
+    SaleOrder order;
+    order.number = TextOrEmpty(form.Transnummer, n);
+    order.ticker = form.Ticker.trimmed();
+    order.antall = NumberOrZero(form.Antall, n);
+    order.kurs = NumberOrZero(form.Kurs, n);
+    order.kurtasje = NumberOrZero(form.Kurtasje, n);
+    order.dato = DateValueFromText(form.Dato, session.today(), n);
+    // More than the list holds would give a cash entry for shares no row sold.
+    if (MoreShares(order.antall, SumLotList(list).rest))
+        return saleResult({TradeOutcome::Stopped, kMaxAntallMessage, Antall});
+
+    prompter.status(newSale ? kSellingStatus : kUpdatingSaleStatus);
+    Database &db = *session.MainDatabase;
+    SaleResult result;
+    // The date warning is answered before the write lock is taken; should the lots change
+    // while the question is open, the sale is planned again under the lock.
+    bool laterLotAccepted = false;
+    for (bool planAgain = true; planAgain;) {
+        planAgain = false;
+        static_cast<TradeResult &>(result) = RunTradeCommand(session, [&]() -> TradeResult {
+            std::optional<SaleUndoPlan> undo;
+            if (!replacing.isEmpty())
+                undo = readUndo(db, replacing);
+            const SalePlan plan = PlanSale(order, list, lotsDrawnOn(db, list, undo ? &*undo : nullptr));
+            if (!plan.stop.isEmpty()) {
+                result.rebuildList = true;
+                return {TradeOutcome::Stopped, plan.stop, {}};
+            }
+            if (plan.drawsOnLaterLot && !laterLotAccepted) {
+                planAgain = true;
+                return Declined();
+            }
+            if (undo)
+                applyUndo(session, *undo);
+            result.rows = applySale(session, plan);
+            return {TradeOutcome::Done, newSale ? GeneratedRowsMessage(result.rows) : QString(), {}};
+        });
+        if (planAgain) {
+            if (prompter.ask(kLaterLotQuestion, Buttons::YesNo, kLaterLotTitle) != Answer::Yes) {
+                result.rebuildList = true;
+                break;
+            }
+            laterLotAccepted = true;
+        }
+    }
+    prompter.status({});
+    return result;
+}
+
+bool SaleNumberTaken(Database &db, const QString &number, const QString &openSale)
+{
+    return number != openSale && SaleRowTable(db).numberExists(number);
+}
+
+SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list, ResultSet *rows, bool isNew,
+                     const QString &openSale, bool askUser)
+{
+    const TradeResult check = CheckSale(form, session);
+    if (!check.done())
+        return saleResult(check);
+    Database &db = *session.MainDatabase;
+    const QString number = TextOrEmpty(form.Transnummer, session.notation);
+    if (isNew) {
+        if (SaleNumberTaken(db, number, {}))
+            return saleResult(Refused(kTransnummerFinnesMessage, Transnummer));
+        return UtførSalg(session, form, list, true, {});
+    }
+    if (askUser && session.prompter().ask(kSaveSaleQuestion, Buttons::YesNo) != Answer::Yes)
+        return saleResult(Declined());
+    if (IsDividendRow(form) && rows && !rows->bof() && !rows->eof())
+        return saleResult(SaveDividendRow(session, form, *rows));
+    // Sharing a number with another sale would undo both together.
+    if (SaleNumberTaken(db, number, openSale))
+        return saleResult(Refused(kTransnummerFinnesMessage, Transnummer));
+    return UtførSalg(session, form, list, true, openSale);
+}
+
+OpenedSale OpenSaleForChange(Session &session, const SaleForm &shown)
+{
+    const Notation &n = session.notation;
+    const QString number = TextOrEmpty(shown.Transnummer, n);
+    const SaleUndoPlan undo = readUndo(*session.MainDatabase, number);
+    OpenedSale opened;
+    if (undo.saleRows.empty()) {
+        static_cast<TradeResult &>(opened) = Refused(kNoSaleToDeleteMessage);
+        return opened;
+    }
+    opened.form = shown;
+    // All the quantity's decimals: whole shares ("#,##0") would turn 10,5 sold shares into 11
+    // when the sale is executed again.
+    opened.form.Antall = GeneralNumber(undo.antall, n);
+    opened.form.Kurtasje = FormatNumber(undo.kurtasje, kStandard, n);
+    opened.form.Beløp.clear();
+    opened.form.Transnummer_Kjøp.clear();
+    opened.form.Kjøpekurs.clear();
+    opened.form.Kurtasje_Kjøp.clear();
+    opened.form.Dato_Kjøp.clear();
+    opened.form.TypeSalg.clear();
+    return opened;
+}
+
+TradeResult DeleteSale(Session &session, const QString &number)
+{
+    return RunTradeCommand(session, [&]() -> TradeResult {
+        // Read under the write lock: of two deletions at once, the second finds nothing.
+        const SaleUndoPlan undo = readUndo(*session.MainDatabase, number);
+        if (undo.saleRows.empty())
+            return Refused(kNoSaleToDeleteMessage);
+        applyUndo(session, undo);
+        return {};
+    });
+}

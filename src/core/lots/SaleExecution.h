@@ -1,0 +1,78 @@
+#pragma once
+
+// Executing, changing and deleting sales: the sale window's and fyrval-cli's way to write
+// sale rows. Each is one command that owns its transaction; what it asks is asked before the
+// write lock is taken, and what it reports is shown by the caller after the lock is gone.
+//
+// What the sale window (frmSalg) calls for what:
+//   the lot list Liste (VisKjøpsliste)      VisKjøpsliste(db, ticker, antall, the sale open for change)
+//   "Endre" into mode 2 (EditRecord)        OpenSaleForChange(session, shown): nothing is written
+//   "Lagre" (SaveRecord / LagreRecord)      LagreSalg(...)
+//   finishing (AvsluttetRecord)             UtførSalg(...) of the typed totals, replacing the open sale
+//   "Slette" (DeleteRecord)                 DeleteSale(session, number) or DeleteDividendRow
+
+#include "lots/LotAllocation.h"
+#include "lots/SalePlan.h"
+#include "transactions/Sales.h"
+
+class Session;
+
+// VisKjøpsliste: the open lots of the symbol by ascending purchase date (table order among
+// equal dates), with the first-in-first-out allocation of antall. With openSale, the lots are
+// shown as they would stand with that sale undone (its rows' quantities back in their lots'
+// Rest), without writing anything.
+LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const QString &openSale = {});
+
+// The answer UtførSalg records when the sale's fields are incomplete, for AvsluttetRecord.
+enum class IncompleteAnswer { None, Edit, Exit };
+
+struct SaleResult : TradeResult {
+    int rows = 0;  // sale rows written
+    IncompleteAnswer incomplete = IncompleteAnswer::None;
+    // The list no longer matches the lots (or the user stopped at the date warning): the
+    // window builds it again.
+    bool rebuildList = false;
+};
+
+// UtførSalg: executes the sale of the form over the list's allocation ("Solgt"); with
+// `replacing` the number of a stored sale opened for change, that sale is undone in the same
+// transaction, so the change is all there or not at all. Incomplete fields show the failing
+// check, ask kIncompleteSaleQuestion and record the answer; a quantity above what the list
+// holds stops it with kMaxAntallMessage. Every lot drawn on is read again under the write
+// lock: a lot deleted or renumbered, with another date, quantity, Rest, price or brokerage
+// stops the sale (Stopped) with its message and nothing is written; a lot bought after the
+// sale date asks kLaterLotQuestion first (No stops). Then one sale row per lot drawn on (with
+// its share of the sale's brokerage and of the lot's), each lot's Rest lowered, and one cash
+// entry with the sale's totals. A new sale reports GeneratedRowsMessage. Abort rolls
+// everything back.
+SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &list, bool newSale,
+                     const QString &replacing);
+
+// LagreRecord of the sale window: OKSale's checks; a new sale (isNew) with a number that sale
+// rows carry is refused with kTransnummerFinnesMessage, else executed. A change asks
+// kSaveSaleQuestion when askUser; a shown dividend row (rows positioned on it) is saved in
+// place with its cash entry; a sale opened for change (openSale, its number) is replaced by
+// the form's, refused like a new sale when another sale holds the new number.
+SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list, ResultSet *rows, bool isNew,
+                     const QString &openSale, bool askUser);
+
+// Whether sale rows other than those of the sale open for change carry the number.
+bool SaleNumberTaken(Database &db, const QString &number, const QString &openSale);
+
+struct OpenedSale : TradeResult {
+    // The sale's totals as a new, unexecuted sale: the shown number, symbol, price and date with
+    // the quantity and brokerage its rows hold; the purchase labels and the type cleared.
+    SaleForm form;
+};
+
+// "Endre" on a stored sale: its totals, read without writing; the window lists the lots with
+// VisKjøpsliste(..., number) and executes with UtførSalg(..., number). Refused when no row
+// carries the shown number any more.
+OpenedSale OpenSaleForChange(Session &session, const SaleForm &shown);
+
+// Removes a stored sale: every row with the number gives its quantity back to its lot's Rest
+// and is deleted, and the sale's cash entries are removed. One transaction; refused with
+// kNoSaleToDeleteMessage when no row carries the number.
+TradeResult DeleteSale(Session &session, const QString &number);
+
+inline const QString kNoSaleToDeleteMessage = QStringLiteral("Det finnes ikke noe salg med dette transnummeret.");
