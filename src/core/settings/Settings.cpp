@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "data/CommandScope.h"
 #include "data/Conversions.h"
 #include "data/Format.h"
 #include "data/Schema.h"
@@ -180,8 +181,10 @@ QString SaveSettingsForm(Session &session, const SettingsForm &form)
     addDate(Dato_Start, form.Start_Dato);
     addDate(Dato_Slutt, form.Slutt_Dato);
 
+    // The message about a missing field waits until the write is over.
+    bool fieldMissing = false;
     try {
-        Transaction transaction(db);
+        CommandScope transaction(db);
         ResultSet row = db.openTable(table);
         if (!row.first())
             row.add({});
@@ -190,7 +193,7 @@ QString SaveSettingsForm(Session &session, const SettingsForm &form)
             if (row.hasField(field))
                 present.insert(field, value);
             else
-                session.prompter().inform(kFieldAddedMessage);
+                fieldMissing = true;
         }
         row.edit(present);
         transaction.commit();
@@ -199,6 +202,8 @@ QString SaveSettingsForm(Session &session, const SettingsForm &form)
             throw;
         return error.message();
     }
+    if (fieldMissing)
+        session.prompter().inform(kFieldAddedMessage);
     LoadSettings(session);
     return {};
 }

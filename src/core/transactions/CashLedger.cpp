@@ -1,5 +1,6 @@
 #include "transactions/CashLedger.h"
 
+#include "data/CommandScope.h"
 #include "data/Conversions.h"
 #include "data/DatabaseFiles.h"
 #include "data/Format.h"
@@ -303,7 +304,7 @@ QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *cu
         {Dato, storedDate(DateValueFromText(form.Dato, session.today(), n))},
     };
     Database &db = *session.MainDatabase;
-    Transaction transaction(db);
+    CommandScope transaction(db);
     if (isNew) {
         noEntries(db).add(values);
     } else {
@@ -319,7 +320,7 @@ bool DeleteCashEntry(Session &session, ResultSet &entries, bool askUser)
         return false;
     if (entries.bof() || entries.eof())
         return false;
-    Transaction transaction(*session.MainDatabase);
+    CommandScope transaction(*session.MainDatabase);
     entries.remove();
     transaction.commit();
     return true;

@@ -1,5 +1,6 @@
 #include "transactions/Lots.h"
 
+#include "data/CommandScope.h"
 #include "data/Conversions.h"
 #include "data/DatabaseFiles.h"
 #include "data/Format.h"
@@ -289,26 +290,26 @@ TradeResult DeleteLot(Session &session, ResultSet &lots, bool askUser)
     Database &db = *session.MainDatabase;
     const QString number = TextOrEmpty(lots.value(Transnummer));
     const QString ticker = TextOrEmpty(lots.value(Ticker));
-    if (!number.isEmpty()) {
-        if (derivedType(TextOrEmpty(lots.value(Type)))) {
-            const QVariant parent = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 <> '' LIMIT 1")
-                                                  .arg(quoted(table), quoted(Transnummer), quoted(Ticker)),
-                                              {number.chopped(1)});
-            if (!parent.isNull())
-                return Refused(kDerivedLotMessage);
-        }
-        const QVariant sale =
-            db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
-                          .arg(quoted(Salg::table), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Ticker)),
-                      {number, ticker});
-        if (!sale.isNull())
-            return Refused(kLotHasSaleMessage);
-    }
     try {
-        Transaction transaction(db);
-        // A lot without a number has no cash entry of its own.
-        if (!number.isEmpty())
+        // The guards are read under the write lock, so no sale can slip in between.
+        CommandScope transaction(db);
+        if (!number.isEmpty()) {
+            if (derivedType(TextOrEmpty(lots.value(Type)))) {
+                const QVariant parent = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 <> '' LIMIT 1")
+                                                      .arg(quoted(table), quoted(Transnummer), quoted(Ticker)),
+                                                  {number.chopped(1)});
+                if (!parent.isNull())
+                    return Refused(kDerivedLotMessage);
+            }
+            const QVariant sale =
+                db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
+                              .arg(quoted(Salg::table), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Ticker)),
+                          {number, ticker});
+            if (!sale.isNull())
+                return Refused(kLotHasSaleMessage);
+            // A lot without a number has no cash entry of its own.
             DeletePurchaseCashEntry(db, number);
+        }
         lots.remove();
         transaction.commit();
     } catch (const DbError &) {
@@ -346,7 +347,7 @@ bool AskOriginalValues(Session &session, const QString &lotNumber, const QString
     pending.kurtasje = *kurtasje;
 
     Database &db = *session.MainDatabase;
-    Transaction transaction(db);
+    CommandScope transaction(db);
     db.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 <> ''")
                    .arg(quoted(Salg::table), quoted(Salg::OriginalKjøpskurs), quoted(Salg::OriginalKjøpsdato),
                         quoted(Salg::OriginalKurtasje), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Ticker)),
