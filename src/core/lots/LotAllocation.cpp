@@ -49,6 +49,18 @@ bool HandAllocationAccepts(const LotListRow &row, double value)
     return value >= 0 && value <= row.Rest;
 }
 
+std::optional<HandAllocation> TypeIntoSolgt(LotList list, std::size_t row, const QString &typed, double antall,
+                                            const Notation &notation)
+{
+    const QString text = typed.trimmed();
+    if (row >= list.size() || !ReadsAsNumber(text, notation))
+        return std::nullopt;
+    const double value = NumberOrZero(text, notation);
+    if (!HandAllocationAccepts(list[row], value))
+        return std::nullopt;
+    return AllocateByHand(std::move(list), row, value, antall);
+}
+
 HandAllocation AllocateByHand(LotList list, std::size_t row, double value, double antall)
 {
     if (row >= list.size() || list[row].Solgt == value)

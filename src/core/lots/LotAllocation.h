@@ -61,6 +61,12 @@ struct HandAllocation {
 // the total; a shortage the lots below cannot cover lowers it).
 HandAllocation AllocateByHand(LotList list, std::size_t row, double value, double antall);
 
+// The user typed `typed` into the "Solgt" cell of list[row]: the allocation it gives, or
+// nothing when the text is no quantity from 0 up to the lot's Rest (the window then asks again
+// with HandAllocationPrompt, fyrval-cli refuses with it).
+std::optional<HandAllocation> TypeIntoSolgt(LotList list, std::size_t row, const QString &typed, double antall,
+                                            const Notation &notation);
+
 // The average cost per share of selling antall first in, first out (whatever the hand
 // allocation): Σ (taken × Kurs + taken × Kurtasje / lot Antall) / antall over lots with
 // Antall ≠ 0. Nothing when no lot is open, antall exceeds what is open, or antall is 0.

@@ -156,6 +156,17 @@ QString BeregnKurtasje(Session &session, qint32 antall, double kurs)
     return Format(minimum, kStandard, n);
 }
 
+QString ComputedBrokerage(Session &session, double antall, double kurs)
+{
+    const std::optional<qint32> whole = AntallForKurtasje(antall);
+    return whole ? BeregnKurtasje(session, *whole, kurs) : QString();
+}
+
+QString BrokerageAsLeft(double kurtasje, const Notation &n)
+{
+    return FormatNumber(kurtasje, kStandard, n);
+}
+
 std::optional<qint32> AntallForKurtasje(double antall)
 {
     // The default rounding mode rounds halves to even.

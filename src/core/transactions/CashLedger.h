@@ -41,6 +41,13 @@ double BalanseFørDato(Database &db, const QVariant &date, const Session &sessio
 // when the computed value does not exceed it; "" when that minimum is empty.
 QString BeregnKurtasje(Session &session, qint32 antall, double kurs);
 
+// The brokerage the trade windows fill in when Kurtasje is left empty with a quantity and a
+// price: BeregnKurtasje of the quantity as a whole number; "" when the quantity is out of range.
+QString ComputedBrokerage(Session &session, double antall, double kurs);
+
+// A brokerage as the trade windows keep it once the field is left: "Standard", whole øre.
+QString BrokerageAsLeft(double kurtasje, const Notation &n);
+
 // A quantity as BeregnKurtasje takes it: rounded to the nearest whole number, halves to even;
 // nullopt outside the 32-bit range.
 std::optional<qint32> AntallForKurtasje(double antall);

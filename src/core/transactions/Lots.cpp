@@ -76,6 +76,11 @@ double carrySaleRows(Database &db, const QString &drawnFrom, const QString &numb
 
 } // namespace
 
+QString LotPriceAsLeft(double kurs, const Notation &n)
+{
+    return FormatNumber(kurs, kKursFormat, n);
+}
+
 LotForm NewLotForm()
 {
     LotForm form;

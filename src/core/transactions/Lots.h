@@ -29,6 +29,7 @@
 #include <QString>
 
 class Session;
+struct Notation;
 
 inline const QString kLotTransnummerMissingMessage =
     QStringLiteral("Du må fylle ut Transnummer-feltet for å lagre kjøpet");
@@ -101,6 +102,8 @@ bool LotNumberExists(Database &db, const QString &number);
 // "Standard", Kurs as "0.0000####", Dato as a date text, an empty Rest as Antall, empty
 // numbers as 0, OriginalStr from the stored original values; nothing pending.
 LotForm ShownLot(const ResultSet &lots, const Session &session);
+// A lot's price as the purchase window keeps it once the field is left: "0.0000####".
+QString LotPriceAsLeft(double kurs, const Notation &n);
 // Beløp: Antall × Kurs + Kurtasje in "Standard".
 QString LotAmountText(const LotForm &form, const Session &session);
 // OriginalStr of pending values: price / date / brokerage.

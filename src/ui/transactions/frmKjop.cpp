@@ -31,7 +31,6 @@ const QString kCaption = QStringLiteral("Kjøp av aksjer");
 const QString kSavingStatus = QStringLiteral("Save record...");
 const QString kEditingStatus = QStringLiteral("Edit record...");
 const QString kStandard = QStringLiteral("Standard");
-const QString kKursFormat = QStringLiteral("0.0000####");
 const QString kRegisterKursFormat = QStringLiteral("0.0000");
 const QString kDatoNeedsEditMessage = QStringLiteral("Du må klikke på edit-knappen for å endre dato for kjøpet.");
 const QString kResetRestTitle = QStringLiteral("RESETTE REST");
@@ -541,7 +540,7 @@ void frmKjop::enterField(QLineEdit *field)
         return;
     }
     if (field == m_kurtasje && ReadsAsNumber(m_kurtasje->text(), n)) {
-        m_kurtasje->setText(FormatNumber(NumberOrZero(m_kurtasje->text(), n), kStandard, n));
+        m_kurtasje->setText(BrokerageAsLeft(NumberOrZero(m_kurtasje->text(), n), n));
     } else if (field == m_dato) {
         const QString date = DateFromText(m_dato->text(), session.today(), n);
         if (!date.isEmpty())
@@ -566,11 +565,11 @@ void frmKjop::leaveField(QLineEdit *field)
         brokerageIfEmpty();
     } else if (field == m_kurs) {
         if (ReadsAsNumber(m_kurs->text(), n))
-            m_kurs->setText(FormatNumber(NumberOrZero(m_kurs->text(), n), kKursFormat, n));
+            m_kurs->setText(LotPriceAsLeft(NumberOrZero(m_kurs->text(), n), n));
         brokerageIfEmpty();
     } else if (field == m_kurtasje) {
         if (ReadsAsNumber(m_kurtasje->text(), n))
-            m_kurtasje->setText(FormatNumber(NumberOrZero(m_kurtasje->text(), n), kStandard, n));
+            m_kurtasje->setText(BrokerageAsLeft(NumberOrZero(m_kurtasje->text(), n), n));
         refreshAmounts();
     }
 }
@@ -636,8 +635,7 @@ void frmKjop::brokerageIfEmpty()
     const Notation &n = session.notation;
     if (!m_antall->text().trimmed().isEmpty() && !m_kurs->text().trimmed().isEmpty()
         && m_kurtasje->text().trimmed().isEmpty()) {
-        if (const std::optional<qint32> antall = AntallForKurtasje(NumberOrZero(m_antall->text(), n)))
-            m_kurtasje->setText(BeregnKurtasje(session, *antall, NumberOrZero(m_kurs->text(), n)));
+        m_kurtasje->setText(ComputedBrokerage(session, NumberOrZero(m_antall->text(), n), NumberOrZero(m_kurs->text(), n)));
     }
     refreshAmounts();
 }

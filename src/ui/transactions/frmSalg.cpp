@@ -861,20 +861,17 @@ void frmSalg::listeClicked(int row, int column)
         const Notation &n = session().notation;
         const LotListRow &lot = m_list[std::size_t(row)];
         const QString shown = GeneralNumber(lot.Solgt, n);
-        std::optional<double> typed;
+        std::optional<HandAllocation> hand;
         // Asked again until the quantity fits the lot; nothing typed keeps the cell.
-        while (!typed) {
+        while (!hand) {
             const std::optional<QString> answer = prompter().input(HandAllocationPrompt(lot, n), {}, shown);
             if (!answer || answer->trimmed().isEmpty())
                 break;
-            const QString text = answer->trimmed();
-            if (ReadsAsNumber(text, n) && HandAllocationAccepts(lot, NumberOrZero(text, n)))
-                typed = NumberOrZero(text, n);
+            hand = TypeIntoSolgt(m_list, std::size_t(row), *answer, number(m_antall), n);
         }
-        if (typed) {
-            HandAllocation hand = AllocateByHand(m_list, std::size_t(row), *typed, number(m_antall));
-            m_list = std::move(hand.list);
-            m_antall->setText(GeneralNumber(hand.antall, n));
+        if (hand) {
+            m_list = std::move(hand->list);
+            m_antall->setText(GeneralNumber(hand->antall, n));
             AntallOnEntry = m_antall->text();
             showListe();
         }
@@ -902,8 +899,7 @@ void frmSalg::fillKurtasje()
     if (m_kurs->text().trimmed().isEmpty() || m_antall->text().trimmed().isEmpty()
         || !m_kurtasje->text().trimmed().isEmpty())
         return;
-    if (const std::optional<qint32> whole = AntallForKurtasje(number(m_antall)))
-        m_kurtasje->setText(BeregnKurtasje(session(), *whole, number(m_kurs)));
+    m_kurtasje->setText(ComputedBrokerage(session(), number(m_antall), number(m_kurs)));
 }
 
 void frmSalg::OppdaterSalgsfelt()
