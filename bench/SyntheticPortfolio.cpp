@@ -3,6 +3,8 @@
 #include "data/Conversions.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "prices/PriceTable.h"
+#include "register/RegisterTable.h"
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
 
@@ -39,9 +41,7 @@ void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, uns
     {
         using namespace db;
         Transaction transaction(db);
-        Statement security = insertInto(db, Verdipapir2::table,
-                                        {Verdipapir2::TICKER, Verdipapir2::BESKRIVELSE, Verdipapir2::KURS,
-                                         Verdipapir2::KURSDATO, Verdipapir2::AKSJETYPE});
+        RegisterTable securities(db);
         Statement lot = insertInto(db, Aksjekjøp::table,
                                    {Aksjekjøp::Transnummer, Aksjekjøp::Ticker, Aksjekjøp::Antall, Aksjekjøp::Kurs,
                                     Aksjekjøp::Kurtasje, Aksjekjøp::Beløp, Aksjekjøp::Rest, Aksjekjøp::Dato,
@@ -56,8 +56,13 @@ void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, uns
         for (int s = 0; s < size.securities; ++s) {
             const QString ticker = QStringLiteral("SYN%1").arg(s, 5, 10, QLatin1Char('0'));
             const double price = 10 + random.bounded(500);
-            insertRow(security, {ticker, QStringLiteral("Syntetisk selskap %1 ASA").arg(s), price,
-                                 IsoDate(firstDay.addDays(size.pricesPerSecurity)), QStringLiteral("Aksje")});
+            Security security;
+            security.TICKER = ticker;
+            security.BESKRIVELSE = QStringLiteral("Syntetisk selskap %1 ASA").arg(s);
+            security.KURS = price;
+            security.KURSDATO = firstDay.addDays(size.pricesPerSecurity);
+            security.AKSJETYPE = QStringLiteral("Aksje");
+            securities.insert(security);
             for (int l = 0; l < size.lotsPerSecurity; ++l) {
                 const QString number = QStringLiteral("K%1-%2").arg(s).arg(l);
                 const double quantity = 100 * (1 + random.bounded(20));
@@ -85,13 +90,13 @@ void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, uns
         return;
     Database &history = *session.HistoryDatabase;
     Transaction transaction(history);
-    Statement rate = insertInto(history, db::History::table, {db::History::Symbol, db::History::RateDate, db::History::Rate});
+    PriceTable prices(history);
     for (int s = 0; s < size.securities; ++s) {
         const QString ticker = QStringLiteral("SYN%1").arg(s, 5, 10, QLatin1Char('0'));
         double price = 10 + random.bounded(500);
         for (int d = 0; d < size.pricesPerSecurity; ++d) {
             price = std::max(0.01, price * (0.98 + random.bounded(0.04)));
-            insertRow(rate, {ticker, IsoDate(firstDay.addDays(d)), price});
+            prices.setRate(ticker, firstDay.addDays(d), price);
         }
     }
     transaction.commit();

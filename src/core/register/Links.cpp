@@ -3,8 +3,7 @@
 #include "data/Conversions.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-
-#include <sqlite3.h>
+#include "register/RegisterTable.h"
 
 namespace {
 
@@ -32,25 +31,6 @@ QString byBourse(const QString &bourse, std::initializer_list<std::pair<const ch
         if (bourse == QLatin1String(key))
             return QString::fromLatin1(value);
     return QString::fromLatin1(fallback);
-}
-
-QString textArgument(sqlite3_value *value)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
-}
-
-// SQL function (type, template, symbol, name, isin, company number) -> link text, so that
-// one UPDATE gives every security its link.
-void linkFunction(sqlite3_context *context, int, sqlite3_value **arguments)
-{
-    const QString type = textArgument(arguments[0]);
-    const LinkSubject subject{textArgument(arguments[2]), textArgument(arguments[3]), textArgument(arguments[4]),
-                              textArgument(arguments[5])};
-    const QString link = type == kUserDefinedLink ? FillLinkTemplate(textArgument(arguments[1]), subject)
-                                                  : FinnDDELink(subject.symbol, type);
-    const QByteArray utf8 = link.toUtf8();
-    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -133,20 +113,19 @@ int ApplyLinkToAll(Database &db, const QString &linkType)
     const QString linkTemplate = linkType == kUserDefinedLink ? LinkTemplate(db) : QString();
     if (linkType == kUserDefinedLink && linkTemplate.isEmpty())
         return 0;
-    const int rc = sqlite3_create_function_v2(db.handle(), "fyrval_register_link", 6,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, linkFunction, nullptr,
-                                              nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        db.fail(rc);
-    using namespace db::Verdipapir2;
+    RegisterTable securities(db);
     Transaction transaction(db);
-    // A row without a symbol (the seeded blank row) is no security to link.
-    db.execute(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = fyrval_register_link(?1, ?2, %4, %5, %6, %7) "
-                              "WHERE %4 <> ''")
-                   .arg(quoted(table), quoted(LinkType), quoted(LinkString), quoted(TICKER), quoted(BESKRIVELSE),
-                        quoted(ISIN), quoted(FORETAGSNUMMER)),
-               {linkType, linkTemplate});
-    const int changed = db.changes();
+    int changed = 0;
+    for (const Security &security : securities.list(RegisterOrder::Table)) {
+        // A row without a symbol is no security to link.
+        if (security.TICKER.isEmpty())
+            continue;
+        const LinkSubject subject{security.TICKER, security.BESKRIVELSE, security.ISIN, security.FORETAGSNUMMER};
+        securities.setLink(security.rowid, linkType,
+                           linkType == kUserDefinedLink ? FillLinkTemplate(linkTemplate, subject)
+                                                        : FinnDDELink(subject.symbol, linkType));
+        ++changed;
+    }
     transaction.commit();
     return changed;
 }

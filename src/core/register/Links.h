@@ -40,5 +40,5 @@ QString LinkTemplate(Database &db);
 std::optional<QString> LinkStringForChoice(Database &db, const QString &linkType, const LinkSubject &subject);
 
 // "&Legg til alle poster": every registered security gets the type and its link text, in one
-// statement. "User Defined" without a template changes nothing. Returns the rows changed.
+// transaction. "User Defined" without a template changes nothing. Returns the rows changed.
 int ApplyLinkToAll(Database &db, const QString &linkType);

@@ -1,14 +1,20 @@
 #include "register/Register.h"
 
+#include "data/Columns.h"
 #include "data/Conversions.h"
-#include "data/DatabaseFiles.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "data/TextMatch.h"
+#include "prices/PriceTable.h"
+#include "register/RegisterTable.h"
 #include "settings/Session.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <variant>
 
 namespace {
 
@@ -60,64 +66,70 @@ enum class Rule {
     TrimmedIfFilled,  // the trimmed text when it is not empty
 };
 
+using TextField = QString Security::*;
+using NumberField = std::optional<double> Security::*;
+using DateField = QDate Security::*;
+
 struct Field {
     const QString &column;
     QString RegisterRecord::*member;
     Rule rule;
+    // The security's field the rule writes: a text, number or date as the rule takes it.
+    std::variant<TextField, NumberField, DateField> stored;
 };
 
 // The window's fields and their columns. The company number is stored as typed (trimmed):
 // reading it as a number would silently drop a number written with blanks or letters.
 const Field kFields[] = {
-    {KURSDATO, &RegisterRecord::KursDato, Rule::DateIfDate},
-    {RiskHistorie, &RegisterRecord::RiskHistorie, Rule::Text},
-    {TICKER, &RegisterRecord::Ticker, Rule::Text},
-    {BESKRIVELSE, &RegisterRecord::Beskrivelse, Rule::Text},
-    {KURS, &RegisterRecord::Kurs, Rule::NumberIfFilled},
-    {ÅRSKURS, &RegisterRecord::Årskurs, Rule::NumberIfFilled},
-    {FJOR, &RegisterRecord::Fjor, Rule::NumberIfFilled},
-    {OMREGNET, &RegisterRecord::Omregnet, Rule::NumberIfFilled},
-    {PÅLYDENDE, &RegisterRecord::Pålydende, Rule::NumberIfNonZero},
-    {FORETAGSNUMMER, &RegisterRecord::Foretagsnummer, Rule::TrimmedIfFilled},
-    {RISKBELØP, &RegisterRecord::Riskbeløp, Rule::NumberIfNonZero},
-    {AKSJETYPE, &RegisterRecord::Aksjetype, Rule::Text},
-    {RISKDATO, &RegisterRecord::Riskdato, Rule::DateIfDate},
-    {LinkString, &RegisterRecord::LinkString, Rule::Text},
-    {LinkType, &RegisterRecord::LinkType, Rule::Text},
-    {SkattKode, &RegisterRecord::SkattKode, Rule::Text},
-    {ISIN, &RegisterRecord::ISIN, Rule::Text},
+    {KURSDATO, &RegisterRecord::KursDato, Rule::DateIfDate, &Security::KURSDATO},
+    {RiskHistorie, &RegisterRecord::RiskHistorie, Rule::Text, &Security::RiskHistorie},
+    {TICKER, &RegisterRecord::Ticker, Rule::Text, &Security::TICKER},
+    {BESKRIVELSE, &RegisterRecord::Beskrivelse, Rule::Text, &Security::BESKRIVELSE},
+    {KURS, &RegisterRecord::Kurs, Rule::NumberIfFilled, &Security::KURS},
+    {ÅRSKURS, &RegisterRecord::Årskurs, Rule::NumberIfFilled, &Security::ÅRSKURS},
+    {FJOR, &RegisterRecord::Fjor, Rule::NumberIfFilled, &Security::FJOR},
+    {OMREGNET, &RegisterRecord::Omregnet, Rule::NumberIfFilled, &Security::OMREGNET},
+    {PÅLYDENDE, &RegisterRecord::Pålydende, Rule::NumberIfNonZero, &Security::PÅLYDENDE},
+    {FORETAGSNUMMER, &RegisterRecord::Foretagsnummer, Rule::TrimmedIfFilled, &Security::FORETAGSNUMMER},
+    {RISKBELØP, &RegisterRecord::Riskbeløp, Rule::NumberIfNonZero, &Security::RISKBELØP},
+    {AKSJETYPE, &RegisterRecord::Aksjetype, Rule::Text, &Security::AKSJETYPE},
+    {RISKDATO, &RegisterRecord::Riskdato, Rule::DateIfDate, &Security::RISKDATO},
+    {LinkString, &RegisterRecord::LinkString, Rule::Text, &Security::LinkString},
+    {LinkType, &RegisterRecord::LinkType, Rule::Text, &Security::LinkType},
+    {SkattKode, &RegisterRecord::SkattKode, Rule::Text, &Security::SkattKode},
+    {ISIN, &RegisterRecord::ISIN, Rule::Text, &Security::ISIN},
 };
 
-// The column values the save writes; a field whose rule leaves the column unchanged is absent.
-QVariantHash columnValues(const RegisterRecord &form, const Session &session)
+// Writes the form into the security; a field whose rule leaves its column unchanged keeps the
+// security's value.
+void writeForm(const RegisterRecord &form, const Session &session, Security &security)
 {
     const Notation &n = session.notation;
-    QVariantHash values;
     for (const Field &field : kFields) {
         const QString &text = form.*field.member;
         switch (field.rule) {
         case Rule::Text:
-            values.insert(field.column, TextOrEmpty(text, n));
+            // An empty field is stored as the empty text, not as a null field.
+            security.*std::get<TextField>(field.stored) = NotNullText(TextOrEmpty(text, n));
             break;
         case Rule::NumberIfFilled:
             if (!text.isEmpty())
-                values.insert(field.column, NumberOrZero(text, n));
+                security.*std::get<NumberField>(field.stored) = NumberOrZero(text, n);
             break;
         case Rule::NumberIfNonZero:
             if (const double number = NumberOrZero(text, n); number != 0)
-                values.insert(field.column, number);
+                security.*std::get<NumberField>(field.stored) = number;
             break;
         case Rule::DateIfDate:
             if (const QDate date = DateValueFromText(text, session.today(), n); date.isValid())
-                values.insert(field.column, IsoDate(date));
+                security.*std::get<DateField>(field.stored) = date;
             break;
         case Rule::TrimmedIfFilled:
             if (const QString trimmed = text.trimmed(); !trimmed.isEmpty())
-                values.insert(field.column, trimmed);
+                security.*std::get<TextField>(field.stored) = trimmed;
             break;
         }
     }
-    return values;
 }
 
 // The first number field, by its label, whose text is no number, "" when all read. Saving such
@@ -148,6 +160,42 @@ QString symbolOf(const ResultSet &records)
 bool hasCurrentRow(const ResultSet *records)
 {
     return records && !records->bof() && !records->eof();
+}
+
+ResultSet::Row rowOf(const Security &security)
+{
+    return {security.rowid, RegisterTable::values(security)};
+}
+
+// The securities as the windows browse them: one row each, the fields named as the table's
+// columns. The set is read-only; the register writes through RegisterTable.
+ResultSet browsingSet(const QVector<Security> &securities)
+{
+    QVector<ResultSet::Row> rows;
+    rows.reserve(securities.size());
+    for (const Security &security : securities)
+        rows.append(rowOf(security));
+    return ResultSet(RegisterTable::columns(), std::move(rows));
+}
+
+// The browsing set after its current row was written: the row shows what was written, or is
+// dropped when it was deleted (the position then names the row that followed, as a cursor's).
+void showWritten(ResultSet &records, const std::optional<Security> &written)
+{
+    const int position = records.position();
+    QVector<ResultSet::Row> rows;
+    rows.reserve(records.count());
+    for (int i = 0; i < records.count(); ++i) {
+        if (i != position)
+            rows.append(records.row(i));
+        else if (written)
+            rows.append(rowOf(*written));
+    }
+    records = ResultSet(RegisterTable::columns(), std::move(rows));
+    if (!records.moveTo(position)) {
+        records.last();
+        records.next();
+    }
 }
 
 } // namespace
@@ -196,43 +244,28 @@ RegisterRecord NewRegisterRecord()
 
 ResultSet LoadRegister(Database &db, bool alphabetic)
 {
-    const QString order = alphabetic ? quoted(TICKER) + QStringLiteral(", rowid") : QStringLiteral("rowid");
-    // The blank row a new portfolio is seeded with is no security to browse.
-    return db.openTable(table, NotBlankRow({TICKER, BESKRIVELSE, KURS, ÅRSKURS, FJOR, OMREGNET, PÅLYDENDE,
-                                            FORETAGSNUMMER, AKSJETYPE, RISKBELØP, RISKDATO, RiskHistorie, KURSDATO,
-                                            LinkString, LinkType, SkattKode, ISIN}),
-                        {}, order);
+    return browsingSet(RegisterTable(db).list(alphabetic ? RegisterOrder::Ticker : RegisterOrder::Table));
 }
 
 ResultSet FindSecurity(Database &db, const QString &symbol)
 {
-    return db.openTable(table, quoted(TICKER) + QStringLiteral(" = ?"), {symbol},
-                        quoted(TICKER) + QStringLiteral(", rowid"));
+    return browsingSet(RegisterTable(db).withTicker(symbol));
 }
 
 QStringList TickerList(Database &db)
 {
-    const ResultSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> '' ORDER BY %1")
-                                        .arg(quoted(TICKER), quoted(table)));
-    QStringList symbols;
-    symbols.reserve(rows.count());
-    for (int i = 0; i < rows.count(); ++i)
-        symbols << rows.row(i).values.at(0).toString();
-    return symbols;
+    return RegisterTable(db).tickers();
 }
 
 bool SecurityExists(Database &db, const QString &symbol)
 {
-    return !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoted(table), quoted(TICKER)),
-                      {symbol})
-                .isNull();
+    return RegisterTable(db).exists(symbol);
 }
 
 QString SecurityName(Database &db, const QString &symbol)
 {
-    return TextOrEmpty(db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
-                                     .arg(quoted(BESKRIVELSE), quoted(table), quoted(TICKER)),
-                                 {symbol}));
+    const std::optional<Security> security = RegisterTable(db).find(symbol);
+    return security ? security->BESKRIVELSE : QString();
 }
 
 bool TickerFinnes(Database &db, const QString &symbol)
@@ -249,8 +282,6 @@ RegisterRecord ReadRegisterRecord(const ResultSet &records, const Session &sessi
 {
     RegisterRecord form;
     for (const Field &field : kFields) {
-        if (!records.hasField(field.column))
-            continue;
         const QVariant value = records.value(field.column);
         form.*field.member = field.rule == Rule::DateIfDate ? DateFromText(value, session.today(), session.notation)
                                                             : TextOrEmpty(value, session.notation);
@@ -333,25 +364,17 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
     Database &db = *session.MainDatabase;
     try {
         Transaction transaction(db);
-        const QVariantHash values = columnValues(upper, session);
+        RegisterTable securities(db);
         if (!hasCurrentRow(records)) {
-            if (SecurityExists(db, symbol)) {
+            if (securities.exists(symbol)) {
                 result.step = SaveStep::Duplicate;
                 result.message = kDuplicateTickerMessage;
                 return result;
             }
-            QStringList columns;
-            QStringList marks;
-            QVariantList params;
-            for (auto it = values.cbegin(); it != values.cend(); ++it) {
-                columns << quoted(it.key());
-                marks << QStringLiteral("?");
-                params << it.value();
-            }
-            db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(quoted(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       params);
-            result.rowid = db.lastInsertRowid();
+            Security security;
+            writeForm(upper, session, security);
+            result.rowid = securities.insert(security);
+            transaction.commit();
         } else {
             if (askUser && session.prompter().ask(kChangeRecordQuestion, Buttons::YesNo) != Answer::Yes) {
                 result.step = SaveStep::Declined;
@@ -364,10 +387,19 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
                 result.storedTicker = stored;
                 return result;
             }
-            records->edit(values);
-            result.rowid = records->rowid();
+            // Fields the form leaves alone keep what is stored now. A row deleted meanwhile is
+            // not brought back: the update then writes nothing.
+            const qint64 rowid = records->rowid();
+            Security security;
+            security.rowid = rowid;
+            if (std::optional<Security> stored = securities.at(rowid))
+                security = std::move(*stored);
+            writeForm(upper, session, security);
+            securities.update(security);
+            transaction.commit();
+            showWritten(*records, security);
+            result.rowid = rowid;
         }
-        transaction.commit();
     } catch (const DbError &error) {
         result.step = SaveStep::Failed;
         result.failure = error.kind();
@@ -392,12 +424,15 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
     if (newSymbol.isEmpty() || oldTicker.isEmpty() || newSymbol == oldTicker)
         return result;
     Database &db = *session.MainDatabase;
+    RegisterTable securities(db);
     qint64 renamedRow = 0;
     try {
-        if (SecurityExists(db, newSymbol))
+        if (securities.exists(newSymbol))
             return refuse(RenameStep::Refused, kTickerExistsMessage);
-        if (!SecurityExists(db, oldTicker))
+        const std::optional<Security> renamed = securities.find(oldTicker);
+        if (!renamed)
             return refuse(RenameStep::Refused, kSymbolMissingMessage);
+        renamedRow = renamed->rowid;
         if (askUser && session.prompter().ask(renameQuestion(oldTicker, newSymbol), Buttons::YesNo, kRenameTitle) !=
                            Answer::Yes)
             return refuse(RenameStep::Declined, {});
@@ -410,12 +445,7 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
         rename(db::Aksjekjøp::table, db::Aksjekjøp::Ticker);
         rename(db::Aksjesalg::table, db::Aksjesalg::Ticker);
         rename(db::Transaksjon::table, db::Transaksjon::Ticker);
-        renamedRow = db.scalar(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
-                                   .arg(quoted(table), quoted(TICKER)),
-                               {oldTicker})
-                         .toLongLong();
-        db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(table), quoted(TICKER)),
-                   {newSymbol, renamedRow});
+        securities.renameTicker(renamedRow, newSymbol);
         transaction.commit();
     } catch (const DbError &error) {
         return refuse(RenameStep::Failed, error.message());
@@ -427,9 +457,7 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
         Database &history = *session.HistoryDatabase;
         try {
             Transaction transaction(history);
-            history.execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 = ?2")
-                                .arg(quoted(db::History::table), quoted(db::History::Symbol)),
-                            {newSymbol, oldTicker});
+            PriceTable(history).renameSymbol(oldTicker, newSymbol);
             transaction.commit();
         } catch (const DbError &error) {
             result.step = RenameStep::HistoryFailed;
@@ -461,8 +489,9 @@ DeleteResult DeleteSecurity(Session &session, ResultSet &records, bool askUser)
         result.message = deleteRefusedMessage(symbol);
         return result;
     }
-    records.remove();
+    RegisterTable(db).remove(records.rowid());
     transaction.commit();
+    showWritten(records, std::nullopt);
     result.deleted = true;
     return result;
 }
@@ -470,48 +499,30 @@ DeleteResult DeleteSecurity(Session &session, ResultSet &records, bool askUser)
 SeekResult SeekRegister(Database &db, const QString &text)
 {
     const QString sought = text.toUpper();
-    ResultSet all = db.openTable(table, {}, {}, quoted(TICKER) + QStringLiteral(", rowid"));
-    const auto column = [&](const QString &field) {
-        for (int i = 0; i < all.fields().size(); ++i)
-            if (all.fields().at(i).compare(field, Qt::CaseInsensitive) == 0)
-                return i;
-        throw DbError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), field);
-    };
-    const int ticker = column(TICKER);
-    const int name = column(BESKRIVELSE);
-    const int number = column(FORETAGSNUMMER);
+    const QVector<Security> all = RegisterTable(db).list(RegisterOrder::Ticker);
     const QRegularExpression pattern = WildcardPattern(QLatin1Char('*') + sought + QLatin1Char('*'));
 
-    // A null column matches no criterion, as in the register's queries.
-    const auto folded = [](const ResultSet::Row &row, int column) -> std::optional<QString> {
-        const QVariant value = row.values.at(column);
-        return value.isNull() ? std::nullopt : std::optional<QString>(value.toString().toUpper());
+    // A null field matches no criterion, as in the register's queries.
+    const auto fieldMatches = [&](const QString &field) {
+        return !field.isNull() && pattern.match(field.toUpper()).hasMatch();
     };
-    const std::function<bool(const ResultSet::Row &)> criteria[] = {
-        [&](const ResultSet::Row &row) { return folded(row, ticker) == sought; },
-        [&](const ResultSet::Row &row) {
-            const auto value = folded(row, name);
-            return value && pattern.match(*value).hasMatch();
-        },
-        [&](const ResultSet::Row &row) {
-            const auto value = folded(row, number);
-            return value && pattern.match(*value).hasMatch();
-        },
+    const std::function<bool(const Security &)> criteria[] = {
+        [&](const Security &s) { return !s.TICKER.isNull() && s.TICKER.toUpper() == sought; },
+        [&](const Security &s) { return fieldMatches(s.BESKRIVELSE); },
+        [&](const Security &s) { return fieldMatches(s.FORETAGSNUMMER); },
     };
     const SeekMatch matches[] = {SeekMatch::Symbol, SeekMatch::Name, SeekMatch::CompanyNumber};
     const QString messages[] = {kSeekFoundSymbol, kSeekFoundName, kSeekFoundCompanyNumber};
 
     SeekResult result;
     for (int c = 0; c < 3; ++c) {
-        QVector<ResultSet::Row> found;
-        for (int i = 0; i < all.count(); ++i)
-            if (criteria[c](all.row(i)))
-                found.append(all.row(i));
+        QVector<Security> found;
+        std::copy_if(all.cbegin(), all.cend(), std::back_inserter(found), criteria[c]);
         if (found.isEmpty())
             continue;
         result.match = matches[c];
         result.message = messages[c];
-        result.records = ResultSet(all.fields(), std::move(found), &db, table);
+        result.records = browsingSet(found);
         return result;
     }
     result.message = kSymbolMissingMessage;

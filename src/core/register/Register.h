@@ -20,7 +20,8 @@
 //   RecordChanged                              RegisterRecordChanged(form, records, session)
 //   TickerFinnes                               TickerFinnes(db, symbol)
 // The RISK list and its buttons: RiskHistory.h. The link list and "&Legg til alle poster":
-// Links.h. Other subsystems ask SecurityExists and SecurityName.
+// Links.h. Other subsystems ask SecurityExists and SecurityName. Every read and write of the
+// table Verdipapir2 goes through RegisterTable (RegisterTable.h).
 
 #include "data/Database.h"
 
@@ -81,8 +82,11 @@ std::optional<QString> TaxCodeOf(const QString &shareType);
 // An empty form for a new security: every field empty, the default share type.
 RegisterRecord NewRegisterRecord();
 
+// The sets below are the register as the windows browse it: one row per security (rowid and
+// the fields of RegisterTable::columns()), read-only; saving and deleting write through
+// RegisterTable and show the result in the set.
+
 // The whole register for browsing: sorted by symbol when alphabetic, else in table order.
-// One query; writable through the set.
 ResultSet LoadRegister(Database &db, bool alphabetic);
 // The rows with this symbol, as a jump by symbol or a choice from the symbol list opens them.
 ResultSet FindSecurity(Database &db, const QString &symbol);
@@ -95,7 +99,7 @@ QString SecurityName(Database &db, const QString &symbol);
 bool TickerFinnes(Database &db, const QString &symbol);
 
 // The form of the current row of the set (UpdateCurrentRecord): null columns give empty
-// fields, dates their display text; a column the table lacks is passed over.
+// fields, dates their display text.
 RegisterRecord ReadRegisterRecord(const ResultSet &records, const Session &session);
 
 // Whether the form differs from the current row of the set, or, without a set, whether
@@ -140,9 +144,8 @@ struct SaveResult {
 };
 
 // Saves the form: a new security when records is null or has no current row, else the current
-// row of records (written through the set, so the set shows what was saved). With askUser a
-// stored record is changed only after "Vil du endre denne posten?" is answered Yes. One
-// transaction.
+// row of records (the set then shows what was saved). With askUser a stored record is changed
+// only after "Vil du endre denne posten?" is answered Yes. One transaction.
 SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet *records, bool askUser);
 
 // ------------------------------------------------------------------ rename

@@ -1,0 +1,77 @@
+#include "prices/PriceTable.h"
+
+#include "data/Columns.h"
+#include "data/Database.h"
+
+namespace {
+
+const QString kSelect = QStringLiteral(R"(SELECT "Symbol", "RateDate", "Rate", "Module", "Volume" FROM "History")");
+const QString kFind = kSelect + QStringLiteral(R"( WHERE "Symbol" = ? AND "RateDate" = ?)");
+const QString kPrices = kSelect + QStringLiteral(R"( WHERE "Symbol" = ? ORDER BY "RateDate")");
+const QString kUpdateRate =
+    QStringLiteral(R"(UPDATE "History" SET "Rate" = ?3 WHERE "Symbol" = ?1 AND "RateDate" = ?2)");
+const QString kInsertRate =
+    QStringLiteral(R"(INSERT INTO "History" ("Symbol", "RateDate", "Rate") VALUES (?1, ?2, ?3))");
+const QString kRemove = QStringLiteral(R"(DELETE FROM "History" WHERE "Symbol" = ? AND "RateDate" = ?)");
+const QString kRenameSymbol = QStringLiteral(R"(UPDATE "History" SET "Symbol" = ?2 WHERE "Symbol" = ?1)");
+
+// A row selected as kSelect names its columns.
+PriceRow priceAt(const Statement &row)
+{
+    PriceRow price;
+    price.Symbol = TextAt(row, 0);
+    price.RateDate = DateAt(row, 1);
+    price.Rate = row.value(2).toDouble();
+    price.Module = TextAt(row, 3);
+    price.Volume = NumberAt(row, 4);
+    return price;
+}
+
+} // namespace
+
+QStringList PriceTable::statements()
+{
+    return {kFind, kPrices, kUpdateRate, kInsertRate, kRemove, kRenameSymbol};
+}
+
+QVector<PriceRow> PriceTable::read(const QString &sql, const QVariantList &params)
+{
+    Statement &statement = m_db.cached(sql);
+    statement.bindAll(params);
+    QVector<PriceRow> rows;
+    // Stepping to the end closes the read, so no snapshot is held between commands.
+    while (statement.step())
+        rows.append(priceAt(statement));
+    return rows;
+}
+
+void PriceTable::setRate(const QString &symbol, QDate date, double rate)
+{
+    const QVariantList params = {symbol, StoredDate(date), rate};
+    m_db.cached(kUpdateRate).bindAll(params).run();
+    if (m_db.changes() == 0)
+        m_db.cached(kInsertRate).bindAll(params).run();
+}
+
+std::optional<PriceRow> PriceTable::find(const QString &symbol, QDate date)
+{
+    const QVector<PriceRow> rows = read(kFind, {symbol, StoredDate(date)});
+    return rows.isEmpty() ? std::nullopt : std::optional<PriceRow>(rows.first());
+}
+
+bool PriceTable::remove(const QString &symbol, QDate date)
+{
+    m_db.cached(kRemove).bindAll({symbol, StoredDate(date)}).run();
+    return m_db.changes() > 0;
+}
+
+QVector<PriceRow> PriceTable::prices(const QString &symbol)
+{
+    return read(kPrices, {symbol});
+}
+
+int PriceTable::renameSymbol(const QString &from, const QString &to)
+{
+    m_db.cached(kRenameSymbol).bindAll({from, to}).run();
+    return m_db.changes();
+}

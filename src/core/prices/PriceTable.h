@@ -1,0 +1,50 @@
+#pragma once
+
+// The price history: the History table of HISTORY.MDB, at most one rate per symbol and date
+// (its key PrimaryKey), and the one gateway that reads and writes it.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+#include <optional>
+
+class Database;
+
+// One row of History. The program writes Symbol, RateDate and Rate; Module and Volume come with
+// rows from elsewhere (a null Module is a null QString, apart from the empty text). A row
+// without a rate reads as rate 0.
+struct PriceRow {
+    QString Symbol;
+    QDate RateDate;
+    double Rate = 0;
+    QString Module;
+    std::optional<double> Volume;
+};
+
+class PriceTable {
+public:
+    // The gateway works on the history file (Session::HistoryDatabase).
+    explicit PriceTable(Database &history) : m_db(history) {}
+
+    // The rate of the symbol on the date: the stored row gets it (keeping its Module and
+    // Volume), else a new row is added.
+    void setRate(const QString &symbol, QDate date, double rate);
+    std::optional<PriceRow> find(const QString &symbol, QDate date);
+    // Deletes the symbol's price of that date; false when there was none.
+    bool remove(const QString &symbol, QDate date);
+    // The symbol's prices, oldest first.
+    QVector<PriceRow> prices(const QString &symbol);
+    // Moves every price of one symbol to another; returns the rows moved. A date both symbols
+    // have a price for is refused by the key (DbError DuplicateKey) and nothing moves.
+    int renameSymbol(const QString &from, const QString &to);
+
+    // Every SQL text the gateway runs.
+    static QStringList statements();
+
+private:
+    QVector<PriceRow> read(const QString &sql, const QVariantList &params);
+
+    Database &m_db;
+};
