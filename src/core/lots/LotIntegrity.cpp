@@ -116,7 +116,8 @@ void purchaseEntries(Database &db, std::vector<LotFault> &faults)
 void saleEntries(Database &db, std::vector<LotFault> &faults)
 {
     // A sale at price 0 keeps its brokerage only in its entry (its rows carry none), so the
-    // entry is only known not to be positive.
+    // entry is only known not to be positive. The plain "?" of the row filter and the entry kind
+    // come first in the text and take the numbers 1 to 3, so the tolerance is ?4.
     const ResultSet sales = db.query(
         QStringLiteral("SELECT s.number, s.symbol, s.amount, s.priced, ifnull(c.entries, 0), c.amount FROM "
                        "(SELECT %1 AS number, min(%2) AS symbol, "

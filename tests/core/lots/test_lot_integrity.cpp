@@ -6,8 +6,16 @@
 #include "transactions/CashLedger.h"
 
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Failures name the kind of a fault.
+void PrintTo(LotFaultKind kind, std::ostream *os)
+{
+    static const char *const names[] = {"RestOff", "PurchaseEntry", "SaleEntry", "RowWithoutLot"};
+    *os << names[int(kind)];
+}
 
 namespace {
 
