@@ -1,3 +1,4 @@
+#include "PortfolioBuilder.h"
 #include "ShellFixture.h"
 
 #include "data/Conversions.h"
@@ -18,10 +19,7 @@ class DividendWindowTest : public ShellTest {
 protected:
     DividendWindowTest()
     {
-        for (const char *symbol : {"NHY", "ORK"})
-            db().openTable(db::Verdipapir2::table, QStringLiteral("0"))
-                .add({{db::Verdipapir2::TICKER, symbol},
-                      {db::Verdipapir2::BESKRIVELSE, QStringLiteral("Navn på %1").arg(symbol)}});
+        PortfolioBuilder(session()).security("NHY", "Navn på NHY").security("ORK", "Navn på ORK");
     }
 
     frmUtbytte *open()
@@ -54,29 +52,6 @@ protected:
         QApplication::processEvents();
     }
 
-    void buy(const QString &number, const QString &dato, const QString &antall)
-    {
-        LotForm form = NewLotForm();
-        form.Transnummer = number;
-        form.Ticker = QStringLiteral("NHY");
-        form.Dato = dato;
-        form.Antall = antall;
-        form.Kurs = QStringLiteral("10");
-        ASSERT_TRUE(SaveLot(session(), form, nullptr, false).done());
-    }
-
-    void sell(const QString &number, const QString &dato, const QString &antall)
-    {
-        SaleForm form;
-        form.Transnummer = number;
-        form.Ticker = QStringLiteral("NHY");
-        form.Dato = dato;
-        form.Antall = antall;
-        form.Kurs = QStringLiteral("12");
-        const LotList list = VisKjøpsliste(db(), form.Ticker, NumberOrZero(form.Antall));
-        ASSERT_TRUE(LagreSalg(session(), form, list, nullptr, true, {}, false).done());
-    }
-
     Database &db() { return *session().MainDatabase; }
 };
 
@@ -84,9 +59,10 @@ protected:
 
 TEST_F(DividendWindowTest, LeavingTheDateFillsInTheHoldingOnIt)
 {
-    buy("K1", "01.03.2003", "100");
-    buy("K2", "10.03.2003", "50");
-    sell("S1", "05.03.2003", "30");
+    PortfolioBuilder(session())
+        .buy("K1", "NHY", "01.03.2003", "100", "10")
+        .buy("K2", "NHY", "10.03.2003", "50", "10")
+        .sell("S1", "NHY", "05.03.2003", "30", "12");
     frmUtbytte *window = open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Utbytte av aksjer");
@@ -129,8 +105,9 @@ TEST_F(DividendWindowTest, LeavingTheDateFillsInTheHoldingOnIt)
 
 TEST_F(DividendWindowTest, NumberAndSymbolAreCheckedOnLeaving)
 {
-    buy("K1", "01.03.2003", "100");
-    sell("S1", "05.03.2003", "30");
+    PortfolioBuilder(session())
+        .buy("K1", "NHY", "01.03.2003", "100", "10")
+        .sell("S1", "NHY", "05.03.2003", "30", "12");
     open();
 
     type("Transnummer", "A|1|2", "Ticker");
@@ -173,7 +150,7 @@ TEST_F(DividendWindowTest, NumberAndSymbolAreCheckedOnLeaving)
 
 TEST_F(DividendWindowTest, ExecutingWritesTheDividendAndStartsAfresh)
 {
-    buy("K1", "01.03.2003", "400");
+    PortfolioBuilder(session()).buy("K1", "NHY", "01.03.2003", "400", "10");
     open();
     type("Transnummer", "U1", "Ticker");
     type("Ticker", "NHY", "Dato");

@@ -1,3 +1,4 @@
+#include "PortfolioBuilder.h"
 #include "ShellFixture.h"
 
 #include "data/Conversions.h"
@@ -5,7 +6,6 @@
 #include "shell/RecordStatusBar.h"
 #include "transactions/CashLedger.h"
 #include "transactions/Lots.h"
-#include "lots/SaleExecution.h"
 #include "transactions/frmKjop.h"
 
 #include <QCheckBox>
@@ -24,8 +24,7 @@ class PurchaseWindowTest : public ShellTest {
 protected:
     PurchaseWindowTest()
     {
-        addSecurity("NHY", "Norsk Hydro", 123.5);
-        addSecurity("ORK", "Orkla", {});
+        PortfolioBuilder(session()).security("NHY", "Norsk Hydro", "123,5").security("ORK", "Orkla");
     }
 
     frmKjop *open()
@@ -84,14 +83,6 @@ protected:
                window->recordStatus()->findChild<QLabel *>("RecordCount")->text();
     }
 
-    void addSecurity(const QString &symbol, const QString &name, const QVariant &kurs)
-    {
-        db().openTable(db::Verdipapir2::table, QStringLiteral("0"))
-            .add({{db::Verdipapir2::TICKER, symbol},
-                  {db::Verdipapir2::BESKRIVELSE, name},
-                  {db::Verdipapir2::KURS, kurs}});
-    }
-
     void setBrokerage(double prosent, double gebyr, double minimum)
     {
         ResultSet settings = db().openTable(db::FasteData::table);
@@ -99,35 +90,6 @@ protected:
         settings.edit({{db::FasteData::Kurtasje_Prosent, prosent},
                        {db::FasteData::VPS_Gebyr, gebyr},
                        {db::FasteData::Min_Kurtasje, minimum}});
-    }
-
-    void buy(const QString &number, const QString &dato, const QString &antall, const QString &kurs,
-             const QString &type = kTypeKjøp)
-    {
-        LotForm form = NewLotForm();
-        form.Transnummer = number;
-        form.Ticker = QStringLiteral("NHY");
-        form.Dato = dato;
-        form.Antall = antall;
-        form.Kurs = kurs;
-        form.Kurtasje = QStringLiteral("0");
-        form.Type = type;
-        const LotSaveResult result = SaveLot(session(), form, nullptr, false);
-        ASSERT_TRUE(result.done()) << result.message.toStdString();
-    }
-
-    void sell(const QString &number, const QString &dato, const QString &antall)
-    {
-        SaleForm form;
-        form.Transnummer = number;
-        form.Ticker = QStringLiteral("NHY");
-        form.Dato = dato;
-        form.Antall = antall;
-        form.Kurs = QStringLiteral("20");
-        form.Kurtasje = QStringLiteral("0");
-        const LotList list = VisKjøpsliste(db(), form.Ticker, NumberOrZero(form.Antall));
-        const SaleResult result = LagreSalg(session(), form, list, nullptr, true, {}, false);
-        ASSERT_TRUE(result.done()) << result.message.toStdString();
     }
 
     // The stored lots as "Transnummer|Ticker|Antall|Kurs|Kurtasje|Rest" lines in table order.
@@ -325,9 +287,10 @@ TEST_F(PurchaseWindowTest, LotsAreBoughtBrowsedAndChangedThroughTheRecordCommand
 
 TEST_F(PurchaseWindowTest, SoldLotKeepsItsFigures)
 {
-    buy("K1", "01.01.2003", "100", "10");
-    buy("K2", "01.02.2003", "50", "11");
-    sell("S1", "01.03.2003", "30");
+    PortfolioBuilder(session())
+        .buy("K1", "NHY", "01.01.2003", "100", "10")
+        .buy("K2", "NHY", "01.02.2003", "50", "11")
+        .sell("S1", "NHY", "01.03.2003", "30", "20");
     frmKjop *window = open();
     click("cmdViewRecord");
     ASSERT_EQ(text("Transnummer"), "K1");
@@ -394,7 +357,7 @@ TEST_F(PurchaseWindowTest, SoldLotKeepsItsFigures)
 
 TEST_F(PurchaseWindowTest, DividendLotRefusesChangesToItsFigures)
 {
-    buy("U1", "01.03.2003", "400", "2,5", kTypeUtbytte);
+    PortfolioBuilder(session()).buy("U1", "NHY", "01.03.2003", "400", "2,5", "0", kTypeUtbytte);
     open();
     click("cmdViewRecord");
     click("cmdEditRecord");
@@ -423,7 +386,7 @@ TEST_F(PurchaseWindowTest, DividendLotRefusesChangesToItsFigures)
 
 TEST_F(PurchaseWindowTest, OriginalValuesArePendingUntilTheLotIsSaved)
 {
-    buy("K1", "01.01.2003", "100", "10");
+    PortfolioBuilder(session()).buy("K1", "NHY", "01.01.2003", "100", "10");
     open();
     click("cmdViewRecord");
     click("cmdEditRecord");

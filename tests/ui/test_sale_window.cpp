@@ -1,3 +1,4 @@
+#include "PortfolioBuilder.h"
 #include "ShellFixture.h"
 
 #include "data/Conversions.h"
@@ -6,7 +7,6 @@
 #include "settings/Session.h"
 #include "shell/RecordStatusBar.h"
 #include "transactions/CashLedger.h"
-#include "transactions/Dividends.h"
 #include "transactions/Lots.h"
 #include "transactions/Sales.h"
 #include "transactions/frmSalg.h"
@@ -29,25 +29,11 @@ class SaleWindowTest : public ShellTest {
 protected:
     void SetUp() override
     {
-        db().openTable(db::Verdipapir2::table, QStringLiteral("0"))
-            .add({{db::Verdipapir2::TICKER, "ABC"}, {db::Verdipapir2::BESKRIVELSE, "Aksje ABC"},
-                  {db::Verdipapir2::KURS, 15.0}});
-        buy("K1", "15.01.2003", "100", "10", "80");
-        buy("K2", "15.02.2003", "50", "12", "50");
-        buy("K3", "15.03.2003", "80", "11", "0");
-    }
-
-    void buy(const QString &number, const QString &date, const QString &antall, const QString &kurs,
-             const QString &kurtasje)
-    {
-        LotForm lot = NewLotForm();
-        lot.Transnummer = number;
-        lot.Ticker = "ABC";
-        lot.Dato = date;
-        lot.Antall = antall;
-        lot.Kurs = kurs;
-        lot.Kurtasje = kurtasje;
-        ASSERT_TRUE(SaveLot(session(), lot, nullptr, false).done());
+        PortfolioBuilder(session())
+            .security("ABC", "Aksje ABC", "15")
+            .buy("K1", "ABC", "15.01.2003", "100", "10", "80")
+            .buy("K2", "ABC", "15.02.2003", "50", "12", "50")
+            .buy("K3", "ABC", "15.03.2003", "80", "11", "0");
     }
 
     // Opens the window with the toolbar's "Salg".
@@ -449,13 +435,7 @@ TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)
 
 TEST_F(SaleWindowTest, ADividendRowIsChangedInPlaceAndDeleted)
 {
-    DividendForm dividend;
-    dividend.Transnummer = "U1";
-    dividend.Ticker = "ABC";
-    dividend.Dato = "01.05.2003";
-    dividend.Antall = "230";
-    dividend.Kurs = "2";
-    ASSERT_TRUE(UtførUtbytte(session(), dividend).done());
+    PortfolioBuilder(session()).dividend("U1", "ABC", "01.05.2003", "230", "2");
     ASSERT_NE(open(), nullptr);
 
     click("cmdViewRecord");

@@ -18,11 +18,6 @@ using namespace db::Transaksjon;
 
 const QString kStandard = QStringLiteral("Standard");
 
-// Patterns that find the automatic entries by the start of their type.
-const QString kKjøpPattern = QStringLiteral("Kjøp%");
-const QString kSalgPattern = QStringLiteral("Salg%");
-const QString kUtbyttePattern = QStringLiteral("Utbytte%");
-
 // Dates are stored as ISO text; an invalid date is stored as null.
 QVariant storedDate(QDate date)
 {
@@ -179,23 +174,19 @@ std::optional<qint32> AntallForKurtasje(double antall)
 void WritePurchaseCashEntry(Database &db, const QString &number, const QString &oldNumber, const QString &ticker,
                             QDate date, double antall, double kurs, double kurtasje, const QString &lotType)
 {
-    // Lots that come from a dividend in shares or a corporate action moved no money.
-    static const QStringList withoutCash = {QStringLiteral("Utbytte"), QStringLiteral("Fisjon"),
-                                            QStringLiteral("Fusjon"), QStringLiteral("Emisjon"),
-                                            QStringLiteral("Justering")};
-    if (withoutCash.contains(lotType))
+    if (kLotTypesWithoutCash.contains(lotType))
         return;
     Transaction transaction(db);
     if (numberChanged(number, oldNumber))
-        deleteFirst(db, kKjøpPattern, oldNumber);
-    ResultSet entries = entriesOf(db, kKjøpPattern, number);
+        deleteFirst(db, kKjøpEntryPattern, oldNumber);
+    ResultSet entries = entriesOf(db, kKjøpEntryPattern, number);
     writeFirst(entries, number, ticker, date, -(antall * kurs + kurtasje), kKjøpAvAksjer);
     transaction.commit();
 }
 
 void DeletePurchaseCashEntry(Database &db, const QString &number)
 {
-    deleteFirst(db, kKjøpPattern, number);
+    deleteFirst(db, kKjøpEntryPattern, number);
 }
 
 void WriteSaleCashEntry(Database &db, const QString &number, const QString &oldNumber, const QString &ticker,
@@ -203,8 +194,8 @@ void WriteSaleCashEntry(Database &db, const QString &number, const QString &oldN
 {
     Transaction transaction(db);
     if (numberChanged(number, oldNumber))
-        deleteFirst(db, kSalgPattern, oldNumber);
-    ResultSet entries = entriesOf(db, kSalgPattern, number);
+        deleteFirst(db, kSalgEntryPattern, oldNumber);
+    ResultSet entries = entriesOf(db, kSalgEntryPattern, number);
     writeFirst(entries, number, ticker, date, antall * kurs - kurtasje, kSalgAvAksjer);
     transaction.commit();
 }
@@ -228,7 +219,7 @@ void WriteDividendRowCashEntry(Database &db, const QString &number, const QStrin
 {
     Transaction transaction(db);
     if (numberChanged(number, oldNumber))
-        deleteFirst(db, kUtbyttePattern, oldNumber);
+        deleteFirst(db, kUtbytteEntryPattern, oldNumber);
     // The dividend's number is its own (purchases and sales may not use it), so the entry is
     // found by the number alone.
     ResultSet entries = db.openTable(table, quoted(Transnummer) + QStringLiteral(" = ?"), {number});

@@ -18,9 +18,11 @@
 
 #include "data/Database.h"
 #include "data/Notation.h"
+#include "transactions/TradeRecords.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -32,6 +34,15 @@ inline const QString kKjøpAvAksjer = QStringLiteral("Kjøp av aksjer");
 inline const QString kSalgAvAksjer = QStringLiteral("Salg av aksjer");
 inline const QString kUtbytteAvAksjer = QStringLiteral("Utbytte av aksjer");
 inline const QString kEkstraordinærEndring = QStringLiteral("Ekstraordinær endring");
+// LIKE patterns that find the automatic entries by the start of their type.
+inline const QString kKjøpEntryPattern = QStringLiteral("Kjøp%");
+inline const QString kSalgEntryPattern = QStringLiteral("Salg%");
+inline const QString kUtbytteEntryPattern = QStringLiteral("Utbytte%");
+
+// The lot types that moved no money (a dividend in shares and the corporate actions): their
+// lots have no purchase entry.
+inline const QStringList kLotTypesWithoutCash = {kTypeUtbytte, kTypeFisjon, kTypeFusjon, kTypeEmisjon,
+                                                 kTypeJustering};
 
 // The sum of all cash entries dated strictly before the date; an empty or invalid date
 // counts every entry (every one dated before the year 9999). 0 when there are none.

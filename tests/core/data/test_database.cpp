@@ -17,6 +17,30 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// A portfolio file holding `content` is refused as not ours and left as it was, with no
+// journal and no history file beside it.
+void expectRefusedAndLeftAsItWas(const char *label, const QByteArray &content)
+{
+    TestPortfolio portfolio(QDate(2003, 8, 15), false);
+    const QString path = portfolio.path(db::AksjeFil);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QByteArray before = fileHash(path);
+    try {
+        StartSession(*portfolio.session);
+        ADD_FAILURE() << label << " was opened";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.kind(), DbErrorKind::FileNotOurs) << label;
+        EXPECT_TRUE(error.message().contains(path)) << label;
+    }
+    EXPECT_EQ(fileHash(path), before) << label;
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << label;
+    EXPECT_FALSE(QFileInfo::exists(portfolio.path(db::HistoryFil))) << label;
+}
+
 qint64 rowCount(Database &db, const QString &table)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table))).toLongLong();
@@ -125,40 +149,22 @@ TEST(PortfolioFiles, FileThatIsNotOursIsRefusedAndLeftByteForByte)
         file.open(QIODevice::ReadOnly);
         otherSqlite = file.readAll();
     }
-    QByteArray legacy;
-    QFile jet(QStringLiteral(FYRVAL_SHARED_FIXTURES "/mdb/nwind.mdb"));
-    if (jet.open(QIODevice::ReadOnly))
-        legacy = jet.readAll();
-
     const QVector<QPair<const char *, QByteArray>> cases = {
         {"random bytes", random},
         {"another program's SQLite file", otherSqlite},
         {"truncated header", QByteArray("SQLite format 3\0", 16)},
         {"empty file", QByteArray()},
-        {"legacy Access file", legacy},
     };
-    for (const auto &[label, content] : cases) {
-        if (content.isNull() && QByteArray(label) == "legacy Access file")
-            continue;
-        TestPortfolio portfolio(QDate(2003, 8, 15), false);
-        const QString path = portfolio.path(db::AksjeFil);
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
-        const QByteArray before = fileHash(path);
-        try {
-            StartSession(*portfolio.session);
-            ADD_FAILURE() << label << " was opened";
-        } catch (const DbError &error) {
-            EXPECT_EQ(error.kind(), DbErrorKind::FileNotOurs) << label;
-            EXPECT_TRUE(error.message().contains(path)) << label;
-        }
-        EXPECT_EQ(fileHash(path), before) << label;
-        EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << label;
-        EXPECT_FALSE(QFileInfo::exists(portfolio.path(db::HistoryFil))) << label;
-    }
+    for (const auto &[label, content] : cases)
+        expectRefusedAndLeftAsItWas(label, content);
+}
+
+TEST(PortfolioFiles, LegacyAccessFileIsRefusedAndLeftByteForByte)
+{
+    QFile jet(QStringLiteral(FYRVAL_SHARED_FIXTURES "/mdb/nwind.mdb"));
+    if (!jet.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the legacy sample " << jet.fileName().toStdString() << " is missing";
+    expectRefusedAndLeftAsItWas("legacy Access file", jet.readAll());
 }
 
 TEST(PortfolioFiles, DamagedFileIsRepairedFromItsReadableRowsAndTheOriginalKept)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BooksBalance.h"
+#include "PortfolioBuilder.h"
 #include "TestFolder.h"
 #include "data/Conversions.h"
 #include "data/Schema.h"
@@ -7,58 +9,29 @@
 #include "transactions/Lots.h"
 #include "lots/SaleExecution.h"
 
-// A test portfolio with registered securities and short ways to buy, sell and read back.
-// Numbers and dates are written as a user types them (Norwegian notation).
-struct TradePortfolio : TestPortfolio {
-    TradePortfolio()
+// A test portfolio with NHY and ORK registered, built through the core's operations, with short
+// ways to read back. When it goes away it checks that the books balance.
+struct TradePortfolio : TestPortfolio, PortfolioBuilder {
+    TradePortfolio() : PortfolioBuilder(*session) { security("NHY").security("ORK"); }
+    ~TradePortfolio()
     {
-        for (const char *ticker : {"NHY", "ORK"})
-            db().openTable(db::Verdipapir2::table, QStringLiteral("0")).add({{db::Verdipapir2::TICKER, ticker}});
+        if (m_checkBooks)
+            ExpectBooksBalance(db());
     }
-
-    LotSaveResult buy(const QString &number, const QString &dato, const QString &antall, const QString &kurs,
-                      const QString &kurtasje = QStringLiteral("0"), const QString &ticker = QStringLiteral("NHY"))
-    {
-        LotForm form = NewLotForm();
-        form.Transnummer = number;
-        form.Ticker = ticker;
-        form.Dato = dato;
-        form.Antall = antall;
-        form.Kurs = kurs;
-        form.Kurtasje = kurtasje;
-        LotSaveResult result = SaveLot(*session, form, nullptr, false);
-        EXPECT_TRUE(result.done()) << result.message.toStdString();
-        return result;
-    }
+    TradePortfolio(const TradePortfolio &) = delete;
+    TradePortfolio &operator=(const TradePortfolio &) = delete;
 
     // The three lots of the examples: 100 in January, 50 in February, 80 in March.
     void buyThreeLots()
     {
-        buy("K1", "01.01.2003", "100", "10");
-        buy("K2", "01.02.2003", "50", "11");
-        buy("K3", "01.03.2003", "80", "12");
+        buy("K1", "NHY", "01.01.2003", "100", "10");
+        buy("K2", "NHY", "01.02.2003", "50", "11");
+        buy("K3", "NHY", "01.03.2003", "80", "12");
     }
 
-    static SaleForm saleForm(const QString &number, const QString &dato, const QString &antall, const QString &kurs,
-                             const QString &kurtasje = QStringLiteral("0"),
-                             const QString &ticker = QStringLiteral("NHY"))
-    {
-        SaleForm form;
-        form.Transnummer = number;
-        form.Ticker = ticker;
-        form.Dato = dato;
-        form.Antall = antall;
-        form.Kurs = kurs;
-        form.Kurtasje = kurtasje;
-        return form;
-    }
-
-    // A new sale allocated first in, first out, saved as the sale window saves it.
-    SaleResult sell(const SaleForm &form)
-    {
-        const LotList list = VisKjøpsliste(db(), form.Ticker, NumberOrZero(form.Antall));
-        return LagreSalg(*session, form, list, nullptr, true, {}, false);
-    }
+    // For a test that unbalances the books itself, or has a write step left out: they are not
+    // checked on the way out.
+    void booksUnbalancedOnPurpose() { m_checkBooks = false; }
 
     // The stored lot with this number.
     ResultSet lot(const QString &number) { return FindLot(db(), number); }
@@ -79,6 +52,9 @@ struct TradePortfolio : TestPortfolio {
                                .arg(quoted(table), quoted(db::Handel::Transnummer)))
             .toInt();
     }
+
+private:
+    bool m_checkBooks = true;
 };
 
 inline double number(const ResultSet &rows, int row, const QString &field)

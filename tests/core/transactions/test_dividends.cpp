@@ -80,8 +80,8 @@ TEST(Dividends, RefusedWithTheWindowsMessagesAndNothingWritten)
         {{"S1  ", "NHY", "02.05.2003", "400", "2,5"}, "Transnummeret eksisterer i et salg, bruk et annet", "Transnummer"},
     };
     TradePortfolio p;
-    p.buy("K1", "01.01.2003", "100", "10");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.02.2003", "10", "20")).done());
+    p.buy("K1", "NHY", "01.01.2003", "100", "10");
+    p.sell("S1", "NHY", "01.02.2003", "10", "20");
     for (const Case &c : cases) {
         const TradeResult result = UtførUtbytte(*p.session, c.form);
         EXPECT_EQ(result.outcome, TradeOutcome::Refused) << c.message;
@@ -96,8 +96,8 @@ TEST(Dividends, RefusedWithTheWindowsMessagesAndNothingWritten)
 TEST(Dividends, NumberCheckOnLeavingTheField)
 {
     TradePortfolio p;
-    p.buy("K1", "01.01.2003", "100", "10");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S|1", "01.02.2003", "10", "20")).done());
+    p.buy("K1", "NHY", "01.01.2003", "100", "10");
+    p.sell("S|1", "NHY", "01.02.2003", "10", "20");
     struct Case {
         const char *typed, *number, *message;
     };
@@ -124,10 +124,10 @@ TEST(Dividends, NumberCheckOnLeavingTheField)
 TEST(Dividends, HoldingBeforeADate)
 {
     TradePortfolio p;
-    p.buy("K1", "01.03.2003", "100", "10");
-    p.buy("K2", "10.03.2003", "50", "10");
-    p.buy("O1", "01.03.2003", "70", "10", "0", "ORK");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "05.03.2003", "30", "20")).done());
+    p.buy("K1", "NHY", "01.03.2003", "100", "10");
+    p.buy("K2", "NHY", "10.03.2003", "50", "10");
+    p.buy("O1", "ORK", "01.03.2003", "70", "10", "0");
+    p.sell("S1", "NHY", "05.03.2003", "30", "20");
     struct Case {
         QDate date;
         qint64 held;
@@ -145,8 +145,8 @@ TEST(Dividends, HoldingBeforeADate)
 TEST(Dividends, HoldingIsRoundedAfterEachLot)
 {
     TradePortfolio p;
-    p.buy("K1", "01.03.2003", "0,5", "10");
-    p.buy("K2", "02.03.2003", "1,5", "10");
+    p.buy("K1", "NHY", "01.03.2003", "0,5", "10");
+    p.buy("K2", "NHY", "02.03.2003", "1,5", "10");
     // 0,5 rounds to 0 (halves to even), then 0 + 1,5 rounds to 2.
     EXPECT_EQ(BeholdningFørDato(*p.session, "NHY", QDate(2003, 3, 2)), 0);
     EXPECT_EQ(BeholdningFørDato(*p.session, "NHY", QDate(2003, 3, 3)), 2);

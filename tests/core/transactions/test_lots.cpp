@@ -15,7 +15,8 @@ LotForm shown(TradePortfolio &p, ResultSet &lot)
 TEST(Lots, ANewLotHasItsWholeQuantityLeftAndACashEntry)
 {
     TradePortfolio p;
-    const LotSaveResult saved = p.buy("K1", "01.03.2003", "100", "12,5", "95");
+    const LotSaveResult saved =
+        SaveLot(*p.session, PortfolioBuilder::lotForm("K1", "NHY", "01.03.2003", "100", "12,5", "95"), nullptr, false);
     EXPECT_DOUBLE_EQ(saved.rest, 100);
     const ResultSet lot = p.lot("K1");
     ASSERT_EQ(lot.count(), 1);
@@ -62,7 +63,7 @@ TEST(Lots, SavingIsRefusedWithTheWindowsMessages)
     };
     for (const Case &c : cases) {
         TradePortfolio p;
-        p.buy("K1", "01.01.2003", "100", "10");
+        p.buy("K1", "NHY", "01.01.2003", "100", "10");
         LotForm form = NewLotForm();
         form.Transnummer = c.number;
         form.Ticker = c.ticker;
@@ -82,9 +83,9 @@ TEST(Lots, SavingIsRefusedWithTheWindowsMessages)
 TEST(Lots, ChangingALotCarriesItsSaleRowsRestAndCashEntry)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10", "60");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.02.2003", "20", "20")).done());
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S2", "01.03.2003", "10", "20")).done());
+    p.buy("A1", "NHY", "01.01.2003", "100", "10", "60");
+    p.sell("S1", "NHY", "01.02.2003", "20", "20");
+    p.sell("S2", "NHY", "01.03.2003", "10", "20");
 
     ResultSet lot = p.lot("A1");
     LotForm form = shown(p, lot);
@@ -98,6 +99,7 @@ TEST(Lots, ChangingALotCarriesItsSaleRowsRestAndCashEntry)
     EXPECT_DOUBLE_EQ(saved.rest, 90);
     EXPECT_DOUBLE_EQ(p.rest("A2"), 90);
     EXPECT_TRUE(p.lot("A1").isEmpty());
+    ExpectBooksBalance(p.db());
     // The window's set shows what was saved.
     EXPECT_EQ(TextOrEmpty(lot.value(Transnummer)), "A2");
 
@@ -125,8 +127,8 @@ TEST(Lots, ChangingALotCarriesItsSaleRowsRestAndCashEntry)
 TEST(Lots, ARenamedLotMayNotTakeANumberInUse)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10");
-    p.buy("B1", "01.01.2003", "100", "10");
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
+    p.buy("B1", "NHY", "01.01.2003", "100", "10");
     ResultSet lot = p.lot("A1");
     LotForm form = shown(p, lot);
     form.Transnummer = "B1";
@@ -137,11 +139,11 @@ TEST(Lots, ARenamedLotMayNotTakeANumberInUse)
 TEST(Lots, ANewLotLeavesTheBrowsedLotsSalesAlone)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10", "50");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.02.2003", "20", "20")).done());
+    p.buy("A1", "NHY", "01.01.2003", "100", "10", "50");
+    p.sell("S1", "NHY", "01.02.2003", "20", "20");
     ResultSet browsed = p.lot("A1");
     ASSERT_FALSE(browsed.isEmpty());
-    p.buy("A3", "01.03.2003", "40", "30");
+    p.buy("A3", "NHY", "01.03.2003", "40", "30");
     const ResultSet rows = p.saleRows("S1");
     EXPECT_EQ(text(rows, 0, db::Aksjesalg::Transnummer_Kjøp), "A1");
     EXPECT_DOUBLE_EQ(number(rows, 0, db::Aksjesalg::Kurtasje_Kjøp), 10);
@@ -151,7 +153,7 @@ TEST(Lots, ANewLotLeavesTheBrowsedLotsSalesAlone)
 TEST(Lots, AnsweringNoLeavesTheLotAsItWas)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10");
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
     ResultSet lot = p.lot("A1");
     LotForm form = shown(p, lot);
     form.Kurs = "99";
@@ -182,8 +184,8 @@ TEST(Lots, LotsFromDividendsAndCorporateActionsHaveNoCashEntry)
 TEST(Lots, PendingOriginalValuesGoToTheSaleRowsAtOnceAndToTheLotWhenSaved)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.02.2003", "20", "20")).done());
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
+    p.sell("S1", "NHY", "01.02.2003", "20", "20");
     ResultSet lot = p.lot("A1");
     LotForm form = shown(p, lot);
     p.prompter.inputs = {QString("7,5"), QString("050599"), QString("12")};
@@ -223,9 +225,9 @@ TEST(Lots, PendingOriginalValuesGoToTheSaleRowsAtOnceAndToTheLotWhenSaved)
 TEST(Lots, DeleteGuards)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10");
-    p.buy("B1", "01.01.2003", "100", "10");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.02.2003", "20", "20")).done());
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
+    p.buy("B1", "NHY", "01.01.2003", "100", "10");
+    p.sell("S1", "NHY", "01.02.2003", "20", "20");
     // A lot split off B1 by a corporate action.
     p.lot("B1").add({{Transnummer, "B1F"}, {Ticker, "NHY"}, {Antall, 10.0}, {Rest, 10.0}, {Type, "Fisjon"}});
 
@@ -239,6 +241,7 @@ TEST(Lots, DeleteGuards)
     p.prompter.answers = {Answer::Cancel};
     EXPECT_EQ(DeleteLot(*p.session, parent, true).outcome, TradeOutcome::Declined);
     EXPECT_TRUE(DeleteLot(*p.session, parent, false).done());
+    ExpectBooksBalance(p.db());
     EXPECT_TRUE(p.lot("B1").isEmpty());
     EXPECT_TRUE(p.cash("B1").isEmpty());
     EXPECT_TRUE(DeleteLot(*p.session, derived, false).done());
@@ -276,7 +279,7 @@ TEST(Lots, FieldsThatMayNotBeChanged)
 TEST(Lots, FinishingEditModeAsksWhenTheLotWasChanged)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10");
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
     ResultSet lot = p.lot("A1");
     LotForm form = shown(p, lot);
     EXPECT_TRUE(AvsluttetKjøp(*p.session, form, &lot, LotChanged(form, &lot, *p.session)));
@@ -302,8 +305,8 @@ TEST(Lots, FinishingEditModeAsksWhenTheLotWasChanged)
 TEST(Lots, ALotMayNotHoldFewerSharesThanItsSalesTook)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.02.2003", "30", "20")).done());
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
+    p.sell("S1", "NHY", "01.02.2003", "30", "20");
     ResultSet lot = p.lot("A1");
     LotForm form = shown(p, lot);
     form.Antall = "20";
@@ -318,8 +321,8 @@ TEST(Lots, ALotMayNotHoldFewerSharesThanItsSalesTook)
 TEST(Lots, RestShownFromTheSaleRows)
 {
     TradePortfolio p;
-    p.buy("A1", "01.01.2003", "100", "10");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.02.2003", "30", "20")).done());
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
+    p.sell("S1", "NHY", "01.02.2003", "30", "20");
     EXPECT_DOUBLE_EQ(RestFromSales(p.db(), "A1", "NHY", 100), 70);
     EXPECT_DOUBLE_EQ(RestFromSales(p.db(), "A1", "NHY", 30.0000001), 0);
     EXPECT_DOUBLE_EQ(RestFromSales(p.db(), "A1", "ORK", 100), 100);

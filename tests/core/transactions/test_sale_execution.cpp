@@ -41,8 +41,8 @@ SaleResult changeSale(TradePortfolio &p, const QString &antall)
 void buyLotsAndSellHalf(TradePortfolio &p, int lots)
 {
     for (int i = 0; i < lots; ++i)
-        p.buy(QStringLiteral("K%1").arg(i), QDate(2000, 1, 1).addDays(i).toString("dd.MM.yyyy"), "10", "100");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "01.01.2003", QString::number(lots * 5), "120", "95")).done());
+        p.buy(QStringLiteral("K%1").arg(i), "NHY", QDate(2000, 1, 1).addDays(i).toString("dd.MM.yyyy"), "10", "100");
+    p.sell("S1", "NHY", "01.01.2003", QString::number(lots * 5), "120", "95");
 }
 
 // The sale S1 as stored: the shares its rows sold, and whether its one cash entry and the
@@ -158,6 +158,7 @@ TEST(SaleExecution, KillingAProcessThatChangesASaleLeavesTheBooksWhole)
         waitpid(child, &status, 0);
 
         EXPECT_EQ(p.db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+        ExpectBooksBalance(p.db());
         const double sold = soldByS1(p);
         EXPECT_TRUE(sold == 1500 || sold == 1000) << "after kill " << round << " the sale sold " << sold;
     }

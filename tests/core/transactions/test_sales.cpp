@@ -6,7 +6,7 @@ TEST(Sales, FirstInFirstOutWritesOneRowPerLotDrawnOnAndOneCashEntry)
 {
     TradePortfolio p;
     p.buyThreeLots();
-    const SaleResult sale = p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "120", "20", "30"));
+    const SaleResult sale = p.saveSale(PortfolioBuilder::saleForm("S1", "NHY", "15.04.2003", "120", "20", "30"));
     ASSERT_TRUE(sale.done()) << sale.message.toStdString();
     EXPECT_EQ(sale.message, "Det er generert 2 salgsposter for salget.");
     EXPECT_EQ(sale.rows, 2);
@@ -43,9 +43,9 @@ TEST(Sales, FirstInFirstOutWritesOneRowPerLotDrawnOnAndOneCashEntry)
 TEST(Sales, SellingAllOfLotsWithFractionsLeavesThemSoldOut)
 {
     TradePortfolio p;
-    p.buy("K1", "01.01.2003", "0,1", "10");
-    p.buy("K2", "01.02.2003", "0,2", "10");
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "0,3", "10")).done());
+    p.buy("K1", "NHY", "01.01.2003", "0,1", "10");
+    p.buy("K2", "NHY", "01.02.2003", "0,2", "10");
+    p.sell("S1", "NHY", "15.04.2003", "0,3", "10");
     EXPECT_EQ(p.rest("K1"), 0);
     EXPECT_EQ(p.rest("K2"), 0);
     const ResultSet rows = p.saleRows("S1");
@@ -75,7 +75,7 @@ TEST(Sales, HandAllocationIsExecutedAsTheListShowsIt)
         p.buyThreeLots();
         const HandAllocation hand = AllocateByHand(VisKjøpsliste(p.db(), "NHY", 120), c.row, c.value, 120);
         ASSERT_DOUBLE_EQ(hand.antall, c.antall);
-        const SaleForm form = TradePortfolio::saleForm("S1", "15.04.2003", GeneralNumber(hand.antall), "20");
+        const SaleForm form = PortfolioBuilder::saleForm("S1", "NHY", "15.04.2003", GeneralNumber(hand.antall), "20");
         const SaleResult sale = LagreSalg(*p.session, form, hand.list, nullptr, true, {}, false);
         ASSERT_TRUE(sale.done()) << sale.message.toStdString();
         EXPECT_EQ(sale.message, "Det er generert 3 salgsposter for salget.");
@@ -89,11 +89,11 @@ TEST(Sales, HandAllocationIsExecutedAsTheListShowsIt)
 TEST(Sales, RowsCarryTheLotsShareOfItsBrokerageAndItsOriginalValues)
 {
     TradePortfolio p;
-    p.buy("K1", "01.01.2003", "100", "10", "80");
-    p.buy("K2", "01.02.2003", "50", "11", "50");
+    p.buy("K1", "NHY", "01.01.2003", "100", "10", "80");
+    p.buy("K2", "NHY", "01.02.2003", "50", "11", "50");
     ResultSet k2 = p.lot("K2");
     k2.edit({{db::Aksjekjøp::OriginalKjøpskurs, 7.5}, {db::Aksjekjøp::OriginalKjøpsdato, "1999-05-05"}});
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "120", "20", "30")).done());
+    p.sell("S1", "NHY", "15.04.2003", "120", "20", "30");
     const ResultSet rows = p.saleRows("S1");
     ASSERT_EQ(rows.count(), 2);
     EXPECT_DOUBLE_EQ(number(rows, 0, Kurtasje_Kjøp), 80);
@@ -107,7 +107,7 @@ TEST(Sales, SaleAtPriceZeroHasNoBrokerageOnItsRows)
 {
     TradePortfolio p;
     p.buyThreeLots();
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "120", "0", "30")).done());
+    p.sell("S1", "NHY", "15.04.2003", "120", "0", "30");
     const ResultSet rows = p.saleRows("S1");
     ASSERT_EQ(rows.count(), 2);
     for (int i = 0; i < rows.count(); ++i) {
@@ -126,28 +126,28 @@ TEST(Sales, RefusalsWriteNothing)
         TradeOutcome outcome = TradeOutcome::Refused;
     };
     const Case cases[] = {
-        {"more than held", TradePortfolio::saleForm("S9", "15.04.2003", "300", "20"),
+        {"more than held", PortfolioBuilder::saleForm("S9", "NHY", "15.04.2003", "300", "20"),
          "Kan ikke selge mer enn max antall!", TradeOutcome::Stopped},
-        {"no number", TradePortfolio::saleForm(" ", "15.04.2003", "10", "20"),
+        {"no number", PortfolioBuilder::saleForm(" ", "NHY", "15.04.2003", "10", "20"),
          "Du må fylle ut Transnummer-feltet for å lagre salget"},
-        {"no date", TradePortfolio::saleForm("S9", "31.02.2003", "10", "20"),
+        {"no date", PortfolioBuilder::saleForm("S9", "NHY", "31.02.2003", "10", "20"),
          "Du må ha lovlig verdi i Dato feltet på salget"},
-        {"no quantity", TradePortfolio::saleForm("S9", "15.04.2003", "x", "20"),
+        {"no quantity", PortfolioBuilder::saleForm("S9", "NHY", "15.04.2003", "x", "20"),
          "Du må fylle ut Antall feltet for å lagre salget"},
-        {"no symbol", TradePortfolio::saleForm("S9", "15.04.2003", "10", "20", "0", ""),
+        {"no symbol", PortfolioBuilder::saleForm("S9", "", "15.04.2003", "10", "20"),
          "Du må fylle ut Symbol feltet for å lagre salget"},
-        {"a number in use", TradePortfolio::saleForm("S1", "15.04.2003", "10", "20"),
+        {"a number in use", PortfolioBuilder::saleForm("S1", "NHY", "15.04.2003", "10", "20"),
          "Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer."},
-        {"a price that is no number", TradePortfolio::saleForm("S9", "15.04.2003", "10", "20.5"),
+        {"a price that is no number", PortfolioBuilder::saleForm("S9", "NHY", "15.04.2003", "10", "20.5"),
          "Kurs må være et tall"},
-        {"a brokerage that is no number", TradePortfolio::saleForm("S9", "15.04.2003", "10", "20", "1.5"),
+        {"a brokerage that is no number", PortfolioBuilder::saleForm("S9", "NHY", "15.04.2003", "10", "20", "1.5"),
          "Kurtasje må være et tall"},
     };
     for (const Case &c : cases) {
         TradePortfolio p;
         p.buyThreeLots();
-        ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "10", "20")).done());
-        const SaleResult sale = p.sell(c.form);
+        p.sell("S1", "NHY", "15.04.2003", "10", "20");
+        const SaleResult sale = p.saveSale(c.form);
         EXPECT_EQ(sale.outcome, c.outcome) << c.what;
         EXPECT_EQ(sale.message, QString::fromUtf8(c.message)) << c.what;
         EXPECT_EQ(p.count(db::Aksjesalg::table), 1) << c.what;
@@ -178,13 +178,15 @@ TEST(Sales, ALotChangedSinceTheListWasBuiltStopsTheSale)
     for (const Case &c : cases) {
         TradePortfolio p;
         p.buyThreeLots();
-        const SaleForm form = TradePortfolio::saleForm("S1", "15.04.2003", "120", "20");
+        const SaleForm form = PortfolioBuilder::saleForm("S1", "NHY", "15.04.2003", "120", "20");
         const LotList list = VisKjøpsliste(p.db(), "NHY", 120);
         ResultSet k1 = p.lot("K1");
         if (c.change.isEmpty())
             k1.remove();
         else
             k1.edit(c.change);
+        // The lot was changed behind the books' back.
+        p.booksUnbalancedOnPurpose();
         const int lots = p.count(db::Aksjekjøp::table);
 
         const SaleResult sale = LagreSalg(*p.session, form, list, nullptr, true, {}, false);
@@ -209,8 +211,8 @@ TEST(Sales, ChangesWithinTheTolerancesAndAnOriginalDateDoNotStopTheSale)
                       {db::Aksjekjøp::OriginalKjøpsdato, "2003-01-01"},
                       {db::Aksjekjøp::Kurtasje, 0.004},
                       {db::Aksjekjøp::Rest, 100.00000001}});
-    const SaleResult sale = LagreSalg(*p.session, TradePortfolio::saleForm("S1", "15.04.2003", "120", "20"), list,
-                                      nullptr, true, {}, false);
+    const SaleResult sale = LagreSalg(*p.session, PortfolioBuilder::saleForm("S1", "NHY", "15.04.2003", "120", "20"),
+                                      list, nullptr, true, {}, false);
     EXPECT_TRUE(sale.done()) << sale.message.toStdString();
 }
 
@@ -220,7 +222,7 @@ TEST(Sales, ALotBoughtAfterTheSaleDateAsksFirst)
         TradePortfolio p;
         p.buyThreeLots();
         p.prompter.answers = {answer};
-        const SaleResult sale = p.sell(TradePortfolio::saleForm("S1", "15.01.2003", "120", "20"));
+        const SaleResult sale = p.saveSale(PortfolioBuilder::saleForm("S1", "NHY", "15.01.2003", "120", "20"));
         EXPECT_EQ(p.prompter.messages.count(
                       "Advarsel : Et eller flere av kjøpene i listen har kjøps dato etter handle dato.\n"
                       "Vil du fremdeles utføre salget?"),
@@ -245,7 +247,7 @@ TEST(Sales, AbortRollsTheWholeSaleBackAndIgnoreLeavesOutTheFailedStep)
         TradePortfolio p;
         p.buyThreeLots();
         p.prompter.failureChoices = {FailureChoice::Retry, FailureChoice::Abort};
-        const SaleResult sale = p.sell(TradePortfolio::saleForm(number, "15.04.2003", "120", "20"));
+        const SaleResult sale = p.saveSale(PortfolioBuilder::saleForm(number, "NHY", "15.04.2003", "120", "20"));
         EXPECT_EQ(sale.outcome, TradeOutcome::Aborted);
         EXPECT_EQ(p.prompter.messages.size(), 2);  // the failure, and again after Retry
         EXPECT_EQ(p.count(db::Aksjesalg::table), 0);
@@ -258,11 +260,13 @@ TEST(Sales, AbortRollsTheWholeSaleBackAndIgnoreLeavesOutTheFailedStep)
         TradePortfolio p;
         p.buyThreeLots();
         p.prompter.failureChoices = {FailureChoice::Ignore};
-        const SaleResult sale = p.sell(TradePortfolio::saleForm(number, "15.04.2003", "120", "20"));
+        const SaleResult sale = p.saveSale(PortfolioBuilder::saleForm(number, "NHY", "15.04.2003", "120", "20"));
         EXPECT_TRUE(sale.done());
         EXPECT_EQ(p.count(db::Aksjesalg::table), 2);
         EXPECT_DOUBLE_EQ(p.rest("K2"), 30);
         EXPECT_EQ(p.count(db::Transaksjon::table), 3);
+        // Ignore left the sale without its cash entry.
+        p.booksUnbalancedOnPurpose();
     }
 }
 
@@ -272,10 +276,11 @@ TEST(Sales, EditingASaleUnchangedExecutesItAgainFirstInFirstOut)
     p.buyThreeLots();
     // Sold by hand from the February lot.
     const HandAllocation hand = AllocateByHand(VisKjøpsliste(p.db(), "NHY", 40), 0, 0, 40);
-    ASSERT_TRUE(LagreSalg(*p.session, TradePortfolio::saleForm("S1", "15.04.2003", "40", "20", "8"), hand.list, nullptr,
-                          true, {}, false)
+    ASSERT_TRUE(LagreSalg(*p.session, PortfolioBuilder::saleForm("S1", "NHY", "15.04.2003", "40", "20", "8"),
+                          hand.list, nullptr, true, {}, false)
                     .done());
     ASSERT_DOUBLE_EQ(p.rest("K2"), 10);
+    ExpectBooksBalance(p.db());
 
     const ResultSet rows = p.saleRows("S1");
     const SaleForm shown = ShownSaleRow(rows, *p.session);
@@ -295,6 +300,8 @@ TEST(Sales, EditingASaleUnchangedExecutesItAgainFirstInFirstOut)
     EXPECT_DOUBLE_EQ(list[1].Rest, 50);
     EXPECT_DOUBLE_EQ(list[2].Rest, 80);
     EXPECT_DOUBLE_EQ(list[0].Solgt, 40);
+    // Opening for change leaves the books as they were.
+    ExpectBooksBalance(p.db());
 
     EXPECT_FALSE(SaleChanged(opened.form, &opened.form, *p.session));
     const SaleResult again = UtførSalg(*p.session, opened.form, list, false, "S1");
@@ -312,8 +319,8 @@ TEST(Sales, AChangedSaleMovesItsCashEntryAndMayNotTakeAnotherSalesNumber)
 {
     TradePortfolio p;
     p.buyThreeLots();
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "15.04.2003", "40", "20")).done());
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S2", "16.04.2003", "10", "20")).done());
+    p.sell("S1", "NHY", "15.04.2003", "40", "20");
+    p.sell("S2", "NHY", "16.04.2003", "10", "20");
 
     const ResultSet rows = p.saleRows("S1");
     SaleForm form = OpenSaleForChange(*p.session, ShownSaleRow(rows, *p.session)).form;
@@ -338,7 +345,7 @@ TEST(Sales, IncompleteFieldsRecordTheAnswerForFinishing)
     TradePortfolio p;
     p.buyThreeLots();
     p.prompter.answers = {Answer::Yes, Answer::No};
-    const SaleForm incomplete = TradePortfolio::saleForm("", "15.04.2003", "10", "20");
+    const SaleForm incomplete = PortfolioBuilder::saleForm("", "NHY", "15.04.2003", "10", "20");
     EXPECT_EQ(UtførSalg(*p.session, incomplete, {}, false, {}).incomplete, IncompleteAnswer::Edit);
     EXPECT_EQ(UtførSalg(*p.session, incomplete, {}, false, {}).incomplete, IncompleteAnswer::Exit);
     // The failing check first, then the question, for each execution.
@@ -388,7 +395,7 @@ TEST(Sales, SolgtAvKjøpCountsTheDayItselfButNotTheDayAfter)
 {
     TradePortfolio p;
     p.buyThreeLots();
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "05.03.2003", "30", "20")).done());
+    p.sell("S1", "NHY", "05.03.2003", "30", "20");
     EXPECT_DOUBLE_EQ(SolgtAvKjøp(*p.session, "NHY", "K1", QDate(2003, 3, 5)), 30);
     EXPECT_DOUBLE_EQ(SolgtAvKjøp(*p.session, "NHY", "K1", QDate(2003, 3, 4)), 0);
     EXPECT_DOUBLE_EQ(SolgtAvKjøp(*p.session, "ORK", "K1", QDate(2003, 3, 5)), 0);
@@ -398,8 +405,8 @@ TEST(Sales, SeekTriesNumberSymbolQuantityPriceAndDate)
 {
     TradePortfolio p;
     p.buyThreeLots();
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("S1", "05.03.2003", "30", "20")).done());
-    ASSERT_TRUE(p.sell(TradePortfolio::saleForm("T2", "06.03.2003", "7", "21,5")).done());
+    p.sell("S1", "NHY", "05.03.2003", "30", "20");
+    p.sell("T2", "NHY", "06.03.2003", "7", "21,5");
     struct Case {
         const char *answer;
         int rows;
