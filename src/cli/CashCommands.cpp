@@ -88,8 +88,7 @@ int balance(CliContext &context, const QStringList &args)
     const QString beforeText = options.value(QStringLiteral("--before"));
     if (!beforeText.trimmed().isEmpty())
         before = parseDate(QStringLiteral("--before"), beforeText, session);
-    out() << Format(BalanseFørDato(*session.MainDatabase, before, session), QStringLiteral("Standard"),
-                    session.notation)
+    out() << Format(BalanseFørDato(*session.MainDatabase, before, session), kFormatStandard, session.notation)
           << Qt::endl;
     return ExitDone;
 }

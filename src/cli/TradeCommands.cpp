@@ -80,8 +80,8 @@ QString numberText(CliContext &context, const Options &options, const QString &n
 
 // Leaving the field, the windows show a brokerage in "Standard" (whole øre) and the purchase
 // window a price in "0.0000####"; that shown figure is what they store.
-const QString kBrokerageFormat = QStringLiteral("Standard");
-const QString kLotPriceFormat = QStringLiteral("0.0000####");
+const QString &kBrokerageFormat = kFormatStandard;
+const QString &kLotPriceFormat = kFormatFourToEightDecimals;
 
 QString formattedNumber(CliContext &context, const Options &options, const QString &name, const QString &format)
 {

@@ -15,8 +15,6 @@ namespace {
 
 using namespace db::Transaksjon;
 
-const QString kStandard = QStringLiteral("Standard");
-
 // Patterns that find the automatic entries by the start of their type.
 const QString kKjøpPattern = QStringLiteral("Kjøp%");
 const QString kSalgPattern = QStringLiteral("Salg%");
@@ -150,9 +148,9 @@ QString BeregnKurtasje(Session &session, qint32 antall, double kurs)
     if (defined) {
         const double computed = antall * kurs * NumberOrZero(prosent, n) / 100 + NumberOrZero(gebyr, n);
         if (computed > NumberOrZero(minimum, n))
-            return Format(computed, kStandard, n);
+            return Format(computed, kFormatStandard, n);
     }
-    return Format(minimum, kStandard, n);
+    return Format(minimum, kFormatStandard, n);
 }
 
 std::optional<qint32> AntallForKurtasje(double antall)
@@ -243,7 +241,7 @@ CashEntryForm ShownCashEntry(const ResultSet &entries, const Session &session)
     form.Transnummer = TextOrEmpty(entries.value(Transnummer), n);
     form.Ticker = TextOrEmpty(entries.value(Ticker), n);
     form.Dato = DateFromText(entries.value(Dato), session.today(), n);
-    form.Beløp = Format(entries.value(Beløp), kStandard, n);
+    form.Beløp = Format(entries.value(Beløp), kFormatStandard, n);
     form.TransType = TextOrEmpty(entries.value(TransType), n);
     if (form.TransType.isEmpty())
         form.TransType = kEkstraordinærEndring;
@@ -259,7 +257,7 @@ bool CashEntryChanged(const CashEntryForm &form, const ResultSet *current, const
     const QString storedType = TextOrEmpty(current->value(TransType), n);
     // The amount is compared as the window shows it, so that an amount with more decimals
     // than "Standard" shows does not count as changed by being shown.
-    const double shownAmount = NumberOrZero(Format(current->value(Beløp), kStandard, n), n);
+    const double shownAmount = NumberOrZero(Format(current->value(Beløp), kFormatStandard, n), n);
     return withoutTrailingBlanks(form.Transnummer) != TextOrEmpty(current->value(Transnummer), n)
            || withoutTrailingBlanks(form.Ticker) != TextOrEmpty(current->value(Ticker), n)
            || (form.TransType != storedType && form.TransType != kEkstraordinærEndring)
@@ -293,7 +291,7 @@ QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *cu
     const QString type = form.TransType.trimmed().isEmpty() ? kEkstraordinærEndring : form.TransType;
     double beløp = NumberOrZero(form.Beløp, n);
     // An amount left as the window shows it keeps the decimals "Standard" does not show.
-    if (!isNew && beløp == NumberOrZero(Format(current->value(Beløp), kStandard, n), n))
+    if (!isNew && beløp == NumberOrZero(Format(current->value(Beløp), kFormatStandard, n), n))
         beløp = NumberOrZero(current->value(Beløp), n);
     const QVariantHash values{
         {Transnummer, withoutTrailingBlanks(form.Transnummer)},

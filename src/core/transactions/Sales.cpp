@@ -19,8 +19,6 @@ namespace {
 using namespace db::Aksjesalg;
 namespace K = db::Aksjekjøp;
 
-const QString kStandard = QStringLiteral("Standard");
-
 QString notBlank()
 {
     return NotBlankRow({Transnummer, Ticker, Antall, Kurs, Kurtasje, Dato, Transnummer_Kjøp});
@@ -87,8 +85,6 @@ bool differs(double listed, double stored, double tolerance, const QString &form
 {
     return std::abs(listed - stored) > tolerance && FormatNumber(listed, format) != FormatNumber(stored, format);
 }
-
-const QString kTwelveDecimals = QStringLiteral("0.000000000000");
 
 } // namespace
 
@@ -280,13 +276,13 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
                 }
                 laterLotAccepted = true;
             }
-            if (differs(row->Antall, NumberOrZero(field(*lot, K::Antall)), 1E-7, kTwelveDecimals))
+            if (differs(row->Antall, NumberOrZero(field(*lot, K::Antall)), 1E-7, kFormatTwelveDecimals))
                 return stop(kLotAntallChangedMessage);
-            if (differs(row->Rest, NumberOrZero(field(*lot, K::Rest)), 1E-7, kTwelveDecimals))
+            if (differs(row->Rest, NumberOrZero(field(*lot, K::Rest)), 1E-7, kFormatTwelveDecimals))
                 return stop(kLotRestChangedMessage);
-            if (differs(row->Kurs, NumberOrZero(field(*lot, K::Kurs)), 1E-7, kTwelveDecimals))
+            if (differs(row->Kurs, NumberOrZero(field(*lot, K::Kurs)), 1E-7, kFormatTwelveDecimals))
                 return stop(kLotKursChangedMessage);
-            if (differs(row->Kurtasje, NumberOrZero(field(*lot, K::Kurtasje)), 0.01, kStandard))
+            if (differs(row->Kurtasje, NumberOrZero(field(*lot, K::Kurtasje)), 0.01, kFormatStandard))
                 return stop(kLotKurtasjeChangedMessage);
         }
 
@@ -462,7 +458,7 @@ HalfSaleResult SettTilHalvSalg(Session &session, const SaleForm &shown, ResultSe
     // All the quantity's decimals: whole shares ("#,##0") would turn 10,5 sold shares into 11
     // when the sale is executed again.
     result.form.Antall = GeneralNumber(antall, n);
-    result.form.Kurtasje = FormatNumber(kurtasje, kStandard, n);
+    result.form.Kurtasje = FormatNumber(kurtasje, kFormatStandard, n);
     result.form.Beløp.clear();
     result.form.Transnummer_Kjøp.clear();
     result.form.Kjøpekurs.clear();

@@ -30,9 +30,8 @@ namespace {
 const QString kCaption = QStringLiteral("Kjøp av aksjer");
 const QString kSavingStatus = QStringLiteral("Save record...");
 const QString kEditingStatus = QStringLiteral("Edit record...");
-const QString kStandard = QStringLiteral("Standard");
-const QString kKursFormat = QStringLiteral("0.0000####");
-const QString kRegisterKursFormat = QStringLiteral("0.0000");
+const QString &kKursFormat = kFormatFourToEightDecimals;
+const QString &kRegisterKursFormat = kFormatFourDecimals;
 const QString kDatoNeedsEditMessage = QStringLiteral("Du må klikke på edit-knappen for å endre dato for kjøpet.");
 const QString kResetRestTitle = QStringLiteral("RESETTE REST");
 const QString kResetRestQuestion = QStringList{
@@ -541,7 +540,7 @@ void frmKjop::enterField(QLineEdit *field)
         return;
     }
     if (field == m_kurtasje && ReadsAsNumber(m_kurtasje->text(), n)) {
-        m_kurtasje->setText(FormatNumber(NumberOrZero(m_kurtasje->text(), n), kStandard, n));
+        m_kurtasje->setText(FormatNumber(NumberOrZero(m_kurtasje->text(), n), kFormatStandard, n));
     } else if (field == m_dato) {
         const QString date = DateFromText(m_dato->text(), session.today(), n);
         if (!date.isEmpty())
@@ -570,7 +569,7 @@ void frmKjop::leaveField(QLineEdit *field)
         brokerageIfEmpty();
     } else if (field == m_kurtasje) {
         if (ReadsAsNumber(m_kurtasje->text(), n))
-            m_kurtasje->setText(FormatNumber(NumberOrZero(m_kurtasje->text(), n), kStandard, n));
+            m_kurtasje->setText(FormatNumber(NumberOrZero(m_kurtasje->text(), n), kFormatStandard, n));
         refreshAmounts();
     }
 }
@@ -657,7 +656,7 @@ void frmKjop::refreshBalance()
     const Session &session = mainWindow().session();
     try {
         m_maxBeløp->setText(
-            FormatNumber(BalanseFørDato(*session.MainDatabase, {}, session), kStandard, session.notation));
+            FormatNumber(BalanseFørDato(*session.MainDatabase, {}, session), kFormatStandard, session.notation));
     } catch (const std::exception &) {
         m_maxBeløp->clear();
     }
