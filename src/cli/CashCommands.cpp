@@ -7,30 +7,19 @@
 
 namespace {
 
-// The "--name value" options of a command; flags take no value.
-QHash<QString, QString> readOptions(const QString &command, const QStringList &args, const QStringList &withValue,
-                                    const QStringList &flags = {})
+// Cash commands take options only.
+Options readCashOptions(const QString &command, const QStringList &args, const QStringList &withValue,
+                        const QStringList &flags = {})
 {
-    QHash<QString, QString> options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &option = args.at(i);
-        if (flags.contains(option)) {
-            options.insert(option, {});
-        } else if (withValue.contains(option)) {
-            if (i + 1 >= args.size())
-                throw UsageError(QStringLiteral("%1 mangler verdi").arg(option));
-            options.insert(option, args.at(++i));
-        } else {
-            throw UsageError(QStringLiteral("Ukjent valg for %1: %2").arg(command, option));
-        }
-    }
+    const Options options = readOptions(command, args, withValue, flags);
+    refuseWords(options, command);
     return options;
 }
 
 int addEntry(CliContext &context, const QStringList &args)
 {
-    const auto options = readOptions(QStringLiteral("cash add"), args,
-                                     {"--trans", "--date", "--amount", "--ticker", "--type"});
+    const Options options =
+        readCashOptions(QStringLiteral("cash add"), args, {"--trans", "--date", "--amount", "--ticker", "--type"});
     Session &session = context.session;
     // The form as the window holds it after the user has typed and left each field.
     CashEntryForm form;
@@ -49,7 +38,7 @@ int addEntry(CliContext &context, const QStringList &args)
 
 int deleteEntry(CliContext &context, const QStringList &args)
 {
-    const auto options = readOptions(QStringLiteral("cash delete"), args, {"--rowid"});
+    const Options options = readCashOptions(QStringLiteral("cash delete"), args, {"--rowid"});
     bool ok = false;
     const qint64 rowid = options.value(QStringLiteral("--rowid")).toLongLong(&ok);
     if (!ok)
@@ -62,9 +51,9 @@ int deleteEntry(CliContext &context, const QStringList &args)
 
 int listEntries(CliContext &context, const QStringList &args)
 {
-    const auto options = readOptions(QStringLiteral("cash list"), args, {}, {"--rowid"});
+    const Options options = readCashOptions(QStringLiteral("cash list"), args, {}, {"--rowid"});
     const ResultSet entries = LoadCashEntries(*context.session.MainDatabase);
-    if (!options.contains(QStringLiteral("--rowid"))) {
+    if (!options.has(QStringLiteral("--rowid"))) {
         printListing(entries);
         return ExitDone;
     }
@@ -81,23 +70,22 @@ int listEntries(CliContext &context, const QStringList &args)
 
 int balance(CliContext &context, const QStringList &args)
 {
-    const auto options = readOptions(QStringLiteral("cash balance"), args, {"--before"});
+    const Options options = readCashOptions(QStringLiteral("cash balance"), args, {"--before"});
     Session &session = context.session;
     // An empty date counts every entry, as BalanseFørDato does.
     QVariant before;
     const QString beforeText = options.value(QStringLiteral("--before"));
     if (!beforeText.trimmed().isEmpty())
         before = parseDate(QStringLiteral("--before"), beforeText, session);
-    out() << Format(BalanseFørDato(*session.MainDatabase, before, session), QStringLiteral("Standard"),
-                    session.notation)
+    out() << Format(BalanseFørDato(*session.MainDatabase, before, session), kFormatStandard, session.notation)
           << Qt::endl;
     return ExitDone;
 }
 
 int brokerage(CliContext &context, const QStringList &args)
 {
-    const auto options = readOptions(QStringLiteral("brokerage"), args, {"--qty", "--price"});
-    if (!options.contains(QStringLiteral("--qty")) || !options.contains(QStringLiteral("--price")))
+    const Options options = readCashOptions(QStringLiteral("brokerage"), args, {"--qty", "--price"});
+    if (!options.has(QStringLiteral("--qty")) || !options.has(QStringLiteral("--price")))
         throw UsageError(QStringLiteral("brokerage trenger --qty N og --price P"));
     const QString qtyText = options.value(QStringLiteral("--qty"));
     const std::optional<qint32> antall = AntallForKurtasje(parseNumber(QStringLiteral("--qty"), qtyText));

@@ -55,6 +55,64 @@ RegisterCommands::RegisterCommands(std::initializer_list<Command> commands)
         commandRegistry().push_back(command);
 }
 
+namespace {
+
+QString unknownOptionMessage(const QString &command, const QString &option)
+{
+    return QStringLiteral("Ukjent valg for %1: %2").arg(command, option);
+}
+
+} // namespace
+
+Options readOptions(const QString &command, const QStringList &args, const QStringList &withValue,
+                    const QStringList &flags, bool takes)
+{
+    Options options;
+    int i = 0;
+    for (; i < args.size() && !args.at(i).startsWith(QLatin1String("--")); ++i)
+        options.words << args.at(i);
+    for (; i < args.size(); ++i) {
+        const QString &option = args.at(i);
+        if (takes && option == QLatin1String("--take")) {
+            // One or more LOT=QTY after each --take.
+            const int first = i + 1;
+            while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
+                options.takes << args.at(++i);
+            if (i < first)
+                throw UsageError(QStringLiteral("--take mangler LOT=ANTALL"));
+        } else if (flags.contains(option)) {
+            options.values.insert(option, {});
+        } else if (withValue.contains(option)) {
+            if (i + 1 >= args.size())
+                throw UsageError(QStringLiteral("%1 mangler verdi").arg(option));
+            options.values.insert(option, args.at(++i));
+        } else {
+            throw UsageError(unknownOptionMessage(command, option));
+        }
+    }
+    return options;
+}
+
+void require(const Options &options, const QString &command, const QStringList &names)
+{
+    for (const QString &name : names)
+        if (!options.has(name))
+            throw UsageError(QStringLiteral("%1 trenger %2").arg(command, name));
+}
+
+QString oneWord(const Options &options, const QString &command, const QString &what)
+{
+    if (options.words.size() != 1)
+        throw UsageError(QStringLiteral("%1 trenger %2").arg(command, what));
+    return options.words.first();
+}
+
+void refuseWords(const Options &options, const QString &command)
+{
+    if (!options.words.isEmpty())
+        throw UsageError(unknownOptionMessage(command, options.words.first()));
+}
+
 double parseNumber(const QString &option, const QString &text)
 {
     const std::optional<double> value = ParseDecimalText(text);

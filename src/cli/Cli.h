@@ -3,6 +3,7 @@
 #include "data/Prompter.h"
 #include "settings/Session.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
@@ -62,6 +63,27 @@ std::vector<Command> &commandRegistry();
 struct RegisterCommands {
     explicit RegisterCommands(std::initializer_list<Command> commands);
 };
+
+// The arguments of a command: the words before the first option, the "--name value" options
+// and flags it knows (a flag holds an empty value), and with --take the LOT=QTY pairs that
+// follow each --take, in the order given.
+struct Options {
+    QStringList words;
+    QHash<QString, QString> values;
+    QStringList takes;
+
+    bool has(const QString &name) const { return values.contains(name); }
+    QString value(const QString &name) const { return values.value(name); }
+};
+
+// Any other option is refused as unknown to the command.
+Options readOptions(const QString &command, const QStringList &args, const QStringList &withValue,
+                    const QStringList &flags = {}, bool takes = false);
+void require(const Options &options, const QString &command, const QStringList &names);
+// The one word a command takes before its options, "what" naming it in the usage error.
+QString oneWord(const Options &options, const QString &command, const QString &what);
+// A command that takes only options refuses a word as it refuses an unknown option.
+void refuseWords(const Options &options, const QString &command);
 
 // Reading values as the windows read them.
 double parseNumber(const QString &option, const QString &text);

@@ -7,8 +7,6 @@
 #include "register/Register.h"
 #include "register/RiskHistory.h"
 
-#include <QMap>
-
 namespace {
 
 const QString kOptionsUsage = QStringLiteral(
@@ -19,21 +17,6 @@ const QString kOptionsUsage = QStringLiteral(
 QString noRiskOnDateMessage(const QString &date)
 {
     return QStringLiteral("Ingen RISK-beløp med datoen %1.").arg(date);
-}
-
-// The options after the positional arguments, each with its value.
-QMap<QString, QString> parseOptions(const QStringList &args, const QStringList &known)
-{
-    QMap<QString, QString> options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &option = args.at(i);
-        if (!known.contains(option))
-            throw UsageError(QStringLiteral("Ukjent valg: %1").arg(option));
-        if (i + 1 >= args.size())
-            throw UsageError(QStringLiteral("%1 mangler verdi").arg(option));
-        options.insert(option, args.at(++i));
-    }
-    return options;
 }
 
 // A symbol as the Ticker field takes it: upper-cased, at most 15 characters.
@@ -75,10 +58,10 @@ void chooseShareType(RegisterRecord &form, const QString &text)
 }
 
 // Fills the form from the options as the user fills the window's fields, in screen order.
-void applyOptions(CliContext &context, RegisterRecord &form, const QMap<QString, QString> &options)
+void applyOptions(CliContext &context, RegisterRecord &form, const Options &options)
 {
     const Session &session = context.session;
-    const auto given = [&](const char *option) { return options.contains(QLatin1String(option)); };
+    const auto given = [&](const char *option) { return options.has(QLatin1String(option)); };
     const auto value = [&](const char *option) { return options.value(QLatin1String(option)); };
     const auto number = [&](const char *option, QString &field) {
         if (given(option))
@@ -153,21 +136,20 @@ ResultSet storedSecurity(CliContext &context, const QString &ticker)
 
 int addSecurity(CliContext &context, const QStringList &args)
 {
-    if (args.isEmpty())
-        throw UsageError(QStringLiteral("security add trenger TICKER"));
+    const QString command = QStringLiteral("security add");
+    const Options options = readOptions(command, args, fieldOptions());
     RegisterRecord form = NewRegisterRecord();
-    form.Ticker = tickerArgument(args.first());
-    applyOptions(context, form, parseOptions(args.mid(1), fieldOptions()));
+    form.Ticker = tickerArgument(oneWord(options, command, QStringLiteral("TICKER")));
+    applyOptions(context, form, options);
     requireSaved(SaveSecurity(context.session, form, nullptr, false));
     return ExitDone;
 }
 
 int updateSecurity(CliContext &context, const QStringList &args)
 {
-    if (args.isEmpty())
-        throw UsageError(QStringLiteral("security update trenger TICKER"));
-    const QMap<QString, QString> options = parseOptions(args.mid(1), fieldOptions());
-    ResultSet records = storedSecurity(context, args.first());
+    const QString command = QStringLiteral("security update");
+    const Options options = readOptions(command, args, fieldOptions());
+    ResultSet records = storedSecurity(context, oneWord(options, command, QStringLiteral("TICKER")));
     RegisterRecord form = ReadRegisterRecord(records, context.session);
     applyOptions(context, form, options);
     requireSaved(SaveSecurity(context.session, form, &records, false));

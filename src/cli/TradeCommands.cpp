@@ -9,63 +9,7 @@
 #include "transactions/Lots.h"
 #include "lots/SaleExecution.h"
 
-#include <QHash>
-
 namespace {
-
-// The options of a command: "--name value" pairs, flags, the LOT=QTY pairs of --take in the
-// order given, and the words before the first option.
-struct Options {
-    QHash<QString, QString> values;
-    QStringList takes;
-    QStringList words;
-
-    bool has(const QString &name) const { return values.contains(name); }
-    QString value(const QString &name) const { return values.value(name); }
-};
-
-Options readOptions(const QString &command, const QStringList &args, const QStringList &withValue,
-                    const QStringList &flags = {}, bool takes = false)
-{
-    Options options;
-    int i = 0;
-    for (; i < args.size() && !args.at(i).startsWith(QLatin1String("--")); ++i)
-        options.words << args.at(i);
-    for (; i < args.size(); ++i) {
-        const QString &option = args.at(i);
-        if (takes && option == QLatin1String("--take")) {
-            // One or more LOT=QTY after each --take.
-            const int first = i + 1;
-            while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
-                options.takes << args.at(++i);
-            if (i < first)
-                throw UsageError(QStringLiteral("--take mangler LOT=ANTALL"));
-        } else if (flags.contains(option)) {
-            options.values.insert(option, {});
-        } else if (withValue.contains(option)) {
-            if (i + 1 >= args.size())
-                throw UsageError(QStringLiteral("%1 mangler verdi").arg(option));
-            options.values.insert(option, args.at(++i));
-        } else {
-            throw UsageError(QStringLiteral("Ukjent valg for %1: %2").arg(command, option));
-        }
-    }
-    return options;
-}
-
-void require(const Options &options, const QString &command, const QStringList &names)
-{
-    for (const QString &name : names)
-        if (!options.has(name))
-            throw UsageError(QStringLiteral("%1 trenger %2").arg(command, name));
-}
-
-QString oneWord(const Options &options, const QString &command, const QString &what)
-{
-    if (options.words.size() != 1)
-        throw UsageError(QStringLiteral("%1 trenger %2").arg(command, what));
-    return options.words.first();
-}
 
 // Values typed into a field: numbers and dates as the window shows them after leaving it.
 QString typedNumber(CliContext &context, const QString &option, const QString &text)
@@ -80,8 +24,8 @@ QString numberText(CliContext &context, const Options &options, const QString &n
 
 // Leaving the field, the windows show a brokerage in "Standard" (whole øre) and the purchase
 // window a price in "0.0000####"; that shown figure is what they store.
-const QString kBrokerageFormat = QStringLiteral("Standard");
-const QString kLotPriceFormat = QStringLiteral("0.0000####");
+const QString &kBrokerageFormat = kFormatStandard;
+const QString &kLotPriceFormat = kFormatFourToEightDecimals;
 
 QString formattedNumber(CliContext &context, const Options &options, const QString &name, const QString &format)
 {

@@ -11,9 +11,6 @@
 // Reading values from fields and text boxes, and writing them back as text.
 // None of these routines fails: what cannot be read gives "", 0 or an invalid date.
 
-// The value DateDisplayFormat holds: dates are shown as the notation's short date.
-inline const QString kGeneralDate = QStringLiteral("General Date");
-
 // True when the value holds a number as such (not a text that reads as one).
 bool IsNumberValue(const QVariant &v);
 

@@ -23,9 +23,9 @@ struct NumberPattern {
 
 std::optional<NumberPattern> numberPattern(const QString &format)
 {
-    if (format == QLatin1String("Standard"))
+    if (format == kFormatStandard)
         return NumberPattern{true, 1, 2, 2};
-    if (format == QLatin1String("Fixed"))
+    if (format == kFormatFixed)
         return NumberPattern{false, 1, 2, 2};
 
     NumberPattern p;
@@ -124,7 +124,7 @@ qsizetype runLength(const QString &format, qsizetype from)
 
 QString formatMoment(QDate d, QTime t, const QString &format, const Notation &n)
 {
-    if (format == QLatin1String("Short Date"))
+    if (format == kFormatShortDate)
         return DateText(d, n);
 
     QString out;
@@ -174,7 +174,7 @@ QString plainText(const QVariant &value, const Notation &n)
 
 bool isGeneral(const QString &format)
 {
-    return format.isEmpty() || format == kGeneralDate;
+    return format.isEmpty() || format == kFormatGeneralDate;
 }
 
 } // namespace
@@ -216,7 +216,7 @@ QString Format(const QVariant &value, const QString &format, const Notation &n)
 {
     if (value.isNull())
         return {};
-    if (format == QLatin1String(">"))
+    if (format == kFormatUpperCase)
         return plainText(value, n).toUpper();
 
     if (numberPattern(format)) {
@@ -253,6 +253,6 @@ QString PrecisionFormat(double precision)
     constexpr double maxDecimals = 10;
     const double decimals = std::round(std::min(precision, maxDecimals));
     if (!(decimals > 0))
-        return QStringLiteral("#,##0");
-    return QStringLiteral("#,##0.") + QString(int(decimals), QLatin1Char('0'));
+        return kFormatGroupedWhole;
+    return kFormatGroupedWhole + QLatin1Char('.') + QString(int(decimals), QLatin1Char('0'));
 }

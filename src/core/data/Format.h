@@ -6,6 +6,23 @@
 #include <QString>
 #include <QVariant>
 
+// The named formats and the patterns the program writes its figures and dates in.
+inline const QString kFormatStandard = QStringLiteral("Standard");
+inline const QString kFormatFixed = QStringLiteral("Fixed");
+inline const QString kFormatFourDecimals = QStringLiteral("0.0000");
+inline const QString kFormatFourToEightDecimals = QStringLiteral("0.0000####");
+inline const QString kFormatTwelveDecimals = QStringLiteral("0.000000000000");
+inline const QString kFormatGroupedWhole = QStringLiteral("#,##0");
+
+// The value DateDisplayFormat holds: dates are shown as the notation's short date.
+inline const QString kFormatGeneralDate = QStringLiteral("General Date");
+inline const QString kFormatShortDate = QStringLiteral("Short Date");
+inline const QString kFormatDayMonthNameYear = QStringLiteral("dd-mmm-yy");
+inline const QString kFormatDayMonthNameFullYear = QStringLiteral("dd-mmm-yyyy");
+inline const QString kFormatDayMonthName = QStringLiteral("d - mmm");
+
+inline const QString kFormatUpperCase = QStringLiteral(">");
+
 // The one formatter for the system's named display formats.
 //
 // Number formats: "Standard" (grouped, two decimals), "Fixed" (two decimals), and patterns

@@ -15,7 +15,6 @@ namespace {
 
 using namespace db::Aksjesalg;
 
-const QString kStandard = QStringLiteral("Standard");
 // The cash entries a sale opened for change or deleted takes with it.
 const QStringList kSaleCashTypes{kSalgAvAksjer, kUtbytteAvAksjer};
 
@@ -238,7 +237,7 @@ OpenedSale OpenSaleForChange(Session &session, const SaleForm &shown)
     // All the quantity's decimals: whole shares ("#,##0") would turn 10,5 sold shares into 11
     // when the sale is executed again.
     opened.form.Antall = GeneralNumber(undo.antall, n);
-    opened.form.Kurtasje = FormatNumber(undo.kurtasje, kStandard, n);
+    opened.form.Kurtasje = FormatNumber(undo.kurtasje, kFormatStandard, n);
     opened.form.Beløp.clear();
     opened.form.Transnummer_Kjøp.clear();
     opened.form.Kjøpekurs.clear();

@@ -16,8 +16,6 @@ bool differs(double listed, double stored, double tolerance, const QString &form
     return std::abs(listed - stored) > tolerance && FormatNumber(listed, format) != FormatNumber(stored, format);
 }
 
-const QString kTwelveDecimals = QStringLiteral("0.000000000000");
-const QString kStandard = QStringLiteral("Standard");
 
 SalePlan stopped(const QString &firstLine)
 {
@@ -31,13 +29,13 @@ QString changedLot(const LotListRow &row, const Lot &lot)
 {
     if (row.Dato != lot.Dato && !(lot.OriginalKjøpsdato.isValid() && row.Dato == lot.OriginalKjøpsdato))
         return kLotDateChangedMessage;
-    if (differs(row.Antall, lot.Antall, 1E-7, kTwelveDecimals))
+    if (differs(row.Antall, lot.Antall, 1E-7, kFormatTwelveDecimals))
         return kLotAntallChangedMessage;
-    if (differs(row.Rest, lot.Rest, 1E-7, kTwelveDecimals))
+    if (differs(row.Rest, lot.Rest, 1E-7, kFormatTwelveDecimals))
         return kLotRestChangedMessage;
-    if (differs(row.Kurs, lot.Kurs, 1E-7, kTwelveDecimals))
+    if (differs(row.Kurs, lot.Kurs, 1E-7, kFormatTwelveDecimals))
         return kLotKursChangedMessage;
-    if (differs(row.Kurtasje, lot.Kurtasje, 0.01, kStandard))
+    if (differs(row.Kurtasje, lot.Kurtasje, 0.01, kFormatStandard))
         return kLotKurtasjeChangedMessage;
     return {};
 }

@@ -338,8 +338,8 @@ QString TaxValueFromYearPrice(const QString &årskurs, double share, const Sessi
 bool KursLeaveSetsKursDato(const QString &kurs, const QString &kursOnEntry, const QString &kursDato,
                            const Session &session)
 {
-    const QString format = QStringLiteral("0.0000");
-    return Format(kurs, format, session.notation) != Format(kursOnEntry, format, session.notation) ||
+    return Format(kurs, kFormatFourDecimals, session.notation) !=
+               Format(kursOnEntry, kFormatFourDecimals, session.notation) ||
            kursDato.isEmpty();
 }
 

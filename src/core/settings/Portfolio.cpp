@@ -2,6 +2,7 @@
 
 #include "data/Conversions.h"
 #include "data/DatabaseFiles.h"
+#include "data/Format.h"
 #include "settings/Session.h"
 #include "settings/Settings.h"
 
@@ -58,7 +59,7 @@ void StartSession(Session &session)
         }
     }
 
-    session.DateDisplayFormat = kGeneralDate;
+    session.DateDisplayFormat = kFormatGeneralDate;
     session.DecimalComma = DecimalCommaOf(session.notation);
     LoadSettings(session);
 }

@@ -16,7 +16,6 @@ namespace {
 
 using namespace db::Transaksjon;
 
-const QString kStandard = QStringLiteral("Standard");
 
 // Dates are stored as ISO text; an invalid date is stored as null.
 QVariant storedDate(QDate date)
@@ -146,9 +145,9 @@ QString BeregnKurtasje(Session &session, qint32 antall, double kurs)
     if (defined) {
         const double computed = antall * kurs * NumberOrZero(prosent, n) / 100 + NumberOrZero(gebyr, n);
         if (computed > NumberOrZero(minimum, n))
-            return Format(computed, kStandard, n);
+            return Format(computed, kFormatStandard, n);
     }
-    return Format(minimum, kStandard, n);
+    return Format(minimum, kFormatStandard, n);
 }
 
 QString ComputedBrokerage(Session &session, double antall, double kurs)
@@ -159,7 +158,7 @@ QString ComputedBrokerage(Session &session, double antall, double kurs)
 
 QString BrokerageAsLeft(double kurtasje, const Notation &n)
 {
-    return FormatNumber(kurtasje, kStandard, n);
+    return FormatNumber(kurtasje, kFormatStandard, n);
 }
 
 std::optional<qint32> AntallForKurtasje(double antall)
@@ -246,7 +245,7 @@ CashEntryForm ShownCashEntry(const ResultSet &entries, const Session &session)
     form.Transnummer = TextOrEmpty(entries.value(Transnummer), n);
     form.Ticker = TextOrEmpty(entries.value(Ticker), n);
     form.Dato = DateFromText(entries.value(Dato), session.today(), n);
-    form.Beløp = Format(entries.value(Beløp), kStandard, n);
+    form.Beløp = Format(entries.value(Beløp), kFormatStandard, n);
     form.TransType = TextOrEmpty(entries.value(TransType), n);
     if (form.TransType.isEmpty())
         form.TransType = kEkstraordinærEndring;
@@ -262,7 +261,7 @@ bool CashEntryChanged(const CashEntryForm &form, const ResultSet *current, const
     const QString storedType = TextOrEmpty(current->value(TransType), n);
     // The amount is compared as the window shows it, so that an amount with more decimals
     // than "Standard" shows does not count as changed by being shown.
-    const double shownAmount = NumberOrZero(Format(current->value(Beløp), kStandard, n), n);
+    const double shownAmount = NumberOrZero(Format(current->value(Beløp), kFormatStandard, n), n);
     return withoutTrailingBlanks(form.Transnummer) != TextOrEmpty(current->value(Transnummer), n)
            || withoutTrailingBlanks(form.Ticker) != TextOrEmpty(current->value(Ticker), n)
            || (form.TransType != storedType && form.TransType != kEkstraordinærEndring)
@@ -296,7 +295,7 @@ QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *cu
     const QString type = form.TransType.trimmed().isEmpty() ? kEkstraordinærEndring : form.TransType;
     double beløp = NumberOrZero(form.Beløp, n);
     // An amount left as the window shows it keeps the decimals "Standard" does not show.
-    if (!isNew && beløp == NumberOrZero(Format(current->value(Beløp), kStandard, n), n))
+    if (!isNew && beløp == NumberOrZero(Format(current->value(Beløp), kFormatStandard, n), n))
         beløp = NumberOrZero(current->value(Beløp), n);
     const QVariantHash values{
         {Transnummer, withoutTrailingBlanks(form.Transnummer)},

@@ -81,7 +81,7 @@ qint64 BeholdningFørDato(Session &session, const QString &symbol, QDate date)
 QString DividendAmountText(const DividendForm &form, const Session &session)
 {
     const Notation &n = session.notation;
-    return FormatNumber(NumberOrZero(form.Antall, n) * NumberOrZero(form.Kurs, n), QStringLiteral("Standard"), n);
+    return FormatNumber(NumberOrZero(form.Antall, n) * NumberOrZero(form.Kurs, n), kFormatStandard, n);
 }
 
 TradeResult UtførUtbytte(Session &session, const DividendForm &form)

@@ -17,8 +17,7 @@ namespace {
 using namespace db::Aksjekjøp;
 namespace Salg = db::Aksjesalg;
 
-const QString kStandard = QStringLiteral("Standard");
-const QString kKursFormat = QStringLiteral("0.0000####");
+const QString &kKursFormat = kFormatFourToEightDecimals;
 
 QString notBlank()
 {
@@ -120,7 +119,7 @@ LotForm ShownLot(const ResultSet &lots, const Session &session)
     form.Antall = GeneralNumber(number(Antall), n);
     form.Rest = lots.value(Rest).isNull() ? form.Antall : GeneralNumber(number(Rest), n);
     form.Kurs = FormatNumber(number(Kurs), kKursFormat, n);
-    form.Kurtasje = FormatNumber(number(Kurtasje), kStandard, n);
+    form.Kurtasje = FormatNumber(number(Kurtasje), kFormatStandard, n);
     form.Dato = DateText(StoredDate(lots.value(Dato)), n);
     form.Type = TextOrEmpty(lots.value(Type), n);
     if (form.Type.isEmpty())
@@ -141,7 +140,7 @@ QString LotAmountText(const LotForm &form, const Session &session)
 {
     const Notation &n = session.notation;
     return FormatNumber(NumberOrZero(form.Antall, n) * NumberOrZero(form.Kurs, n) + NumberOrZero(form.Kurtasje, n),
-                        kStandard, n);
+                        kFormatStandard, n);
 }
 
 QString OriginalText(const OriginalValues &values)

@@ -18,8 +18,6 @@ namespace {
 using namespace db::Aksjesalg;
 namespace K = db::Aksjekjøp;
 
-const QString kStandard = QStringLiteral("Standard");
-
 QString notBlank()
 {
     return NotBlankRow({Transnummer, Ticker, Antall, Kurs, Kurtasje, Dato, Transnummer_Kjøp});

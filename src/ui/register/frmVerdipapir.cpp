@@ -30,8 +30,8 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Vedlikehold Verdipapir");
-const QString kRateFormat = QStringLiteral("0.0000");
-const QString kAmountFormat = QStringLiteral("Standard");
+const QString &kRateFormat = kFormatFourDecimals;
+const QString &kAmountFormat = kFormatStandard;
 
 // The line edit a field is typed into: the field itself or the edit of an editable list.
 QLineEdit *lineEditOf(QWidget *field)

@@ -261,7 +261,7 @@ void frmFasteData::enterField(QLineEdit *field)
 {
     const Session &session = m_main.session();
     if (field == m_kurtasjeProsent || field == m_inntektProsent || field == m_formueProsent)
-        field->setText(Format(field->text(), QStringLiteral("Fixed"), session.notation));
+        field->setText(Format(field->text(), kFormatFixed, session.notation));
     else if (field == m_startDato || field == m_sluttDato)
         field->setText(DateFromText(field->text(), session.today(), session.notation));
 }
@@ -279,7 +279,7 @@ QString frmFasteData::leaveField(QLineEdit *field)
         if (field->text().isEmpty())
             field->setText(QStringLiteral("0"));
         const double value = NumberOrZero(field->text(), notation);
-        field->setText(Format(value, QStringLiteral("Standard"), notation));
+        field->setText(Format(value, kFormatStandard, notation));
         return SettingsFieldMessage(name, value);
     }
     if (field == m_kurtasjeProsent) {
@@ -289,12 +289,12 @@ QString frmFasteData::leaveField(QLineEdit *field)
         field->setText(GeneralNumber(value, notation));
         const QString message = SettingsFieldMessage(name, value);
         if (message.isEmpty())
-            field->setText(Format(value, QStringLiteral("Fixed"), notation));
+            field->setText(Format(value, kFormatFixed, notation));
         return message;
     }
     if ((field == m_inntektProsent || field == m_formueProsent) && !field->text().isEmpty()) {
         const double value = NumberOrZero(field->text(), notation);
-        field->setText(Format(value, QStringLiteral("Fixed"), notation));
+        field->setText(Format(value, kFormatFixed, notation));
         return SettingsFieldMessage(name, value);
     }
     return {};

@@ -30,8 +30,7 @@ namespace {
 const QString kCaption = QStringLiteral("Kjøp av aksjer");
 const QString kSavingStatus = QStringLiteral("Save record...");
 const QString kEditingStatus = QStringLiteral("Edit record...");
-const QString kStandard = QStringLiteral("Standard");
-const QString kRegisterKursFormat = QStringLiteral("0.0000");
+const QString &kRegisterKursFormat = kFormatFourDecimals;
 const QString kDatoNeedsEditMessage = QStringLiteral("Du må klikke på edit-knappen for å endre dato for kjøpet.");
 const QString kResetRestTitle = QStringLiteral("RESETTE REST");
 const QString kResetRestQuestion = QStringList{
@@ -655,7 +654,7 @@ void frmKjop::refreshBalance()
     const Session &session = mainWindow().session();
     try {
         m_maxBeløp->setText(
-            FormatNumber(BalanseFørDato(*session.MainDatabase, {}, session), kStandard, session.notation));
+            FormatNumber(BalanseFørDato(*session.MainDatabase, {}, session), kFormatStandard, session.notation));
     } catch (const std::exception &) {
         m_maxBeløp->clear();
     }

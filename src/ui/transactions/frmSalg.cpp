@@ -38,7 +38,6 @@ namespace {
 const QString kCaption = QStringLiteral("Salg av aksjer");
 const QString kSavingStatus = QStringLiteral("Save record...");
 const QString kEditingStatus = QStringLiteral("Edit record...");
-const QString kStandard = QStringLiteral("Standard");
 
 // The lot list: its columns in order, and their share of the grid's width (the date wider,
 // the quantities narrower).
@@ -817,7 +816,7 @@ void frmSalg::showListe()
 {
     const Notation &n = session().notation;
     const auto plain = [&](double value) { return GeneralNumber(value, n); };
-    const auto standard = [&](double value) { return FormatNumber(value, kStandard, n); };
+    const auto standard = [&](double value) { return FormatNumber(value, kFormatStandard, n); };
     m_liste->clearContents();
     m_liste->setRowCount(int(m_list.size()) + 1);
     int row = 0;
@@ -918,15 +917,15 @@ void frmSalg::OppdaterSalgsfelt()
     } else {
         m_balanse->clear();
     }
-    m_beløp->setText(FormatNumber(antall * kurs - kurtasje, kStandard, n));
+    m_beløp->setText(FormatNumber(antall * kurs - kurtasje, kFormatStandard, n));
     if (!fromLot && Snittkost)
-        m_kalkulert->setText(FormatNumber((kurs - *Snittkost) * antall - kurtasje, kStandard, n));
+        m_kalkulert->setText(FormatNumber((kurs - *Snittkost) * antall - kurtasje, kFormatStandard, n));
     else
         m_kalkulert->clear();
     if (fromLot) {
         const double kjøpekurs = NumberOrZero(m_kjøpekurs->text(), n);
         const double kurtasjeKjøp = NumberOrZero(m_kurtasjeKjøp->text(), n);
-        m_resultat->setText(FormatNumber(antall * (kurs - kjøpekurs) - kurtasje - kurtasjeKjøp, kStandard, n));
+        m_resultat->setText(FormatNumber(antall * (kurs - kjøpekurs) - kurtasje - kurtasjeKjøp, kFormatStandard, n));
     } else {
         m_resultat->clear();
     }
@@ -939,7 +938,7 @@ void frmSalg::refreshMaxBeløp()
         return;
     const Session &s = session();
     try {
-        m_maxBeløp->setText(FormatNumber(BalanseFørDato(db(), {}, s), kStandard, s.notation));
+        m_maxBeløp->setText(FormatNumber(BalanseFørDato(db(), {}, s), kFormatStandard, s.notation));
     } catch (const std::exception &) {
         m_maxBeløp->clear();
     }
@@ -1090,7 +1089,7 @@ void frmSalg::leaveKurs()
 
 void frmSalg::leaveKurtasje()
 {
-    m_kurtasje->setText(Format(m_kurtasje->text(), kStandard, session().notation));
+    m_kurtasje->setText(Format(m_kurtasje->text(), kFormatStandard, session().notation));
     OppdaterSalgsfelt();
 }
 

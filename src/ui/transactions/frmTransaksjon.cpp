@@ -26,7 +26,6 @@ const QString kCaption = QStringLiteral("Aksje transaksjoner");
 const QString kCannotSave = QStringLiteral("Kan ikke lagre posten. ");
 const QString kSavingStatus = QStringLiteral("Save record...");
 const QString kEditingStatus = QStringLiteral("Edit record...");
-const QString kStandard = QStringLiteral("Standard");
 
 } // namespace
 
@@ -313,7 +312,7 @@ void frmTransaksjon::leaveField(QLineEdit *field)
     } else if (field == m_dato) {
         leaveDato();
     } else if (field == m_beløp && ReadsAsNumber(m_beløp->text(), session.notation)) {
-        m_beløp->setText(Format(NumberOrZero(m_beløp->text(), session.notation), kStandard, session.notation));
+        m_beløp->setText(Format(NumberOrZero(m_beløp->text(), session.notation), kFormatStandard, session.notation));
     }
 }
 
@@ -363,7 +362,7 @@ void frmTransaksjon::refreshBalance()
 {
     const Session &session = mainWindow().session();
     try {
-        m_balanse->setText(Format(BalanseFørDato(*session.MainDatabase, {}, session), kStandard, session.notation));
+        m_balanse->setText(Format(BalanseFørDato(*session.MainDatabase, {}, session), kFormatStandard, session.notation));
     } catch (const std::exception &) {
         m_balanse->clear();
     }

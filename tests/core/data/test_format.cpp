@@ -14,44 +14,44 @@ TEST(FormatNumbers, NamedFormatsAndPatterns)
 {
     struct Case {
         QVariant value;
-        const char *format;
+        QString format;
         const char *shown;
     };
     const Case cases[] = {
-        {1234567.891, "Standard", "1 234 567,89"},
-        {-1234567.891, "Standard", "-1 234 567,89"},
-        {0.5, "Fixed", "0,50"},
-        {1234.5, "Fixed", "1234,50"},
-        {3.14159, "0.0000", "3,1416"},
-        {1234.5, "#,##0", "1 235"},
-        {0.4, "#,##0", "0"},
+        {1234567.891, kFormatStandard, "1 234 567,89"},
+        {-1234567.891, kFormatStandard, "-1 234 567,89"},
+        {0.5, kFormatFixed, "0,50"},
+        {1234.5, kFormatFixed, "1234,50"},
+        {3.14159, kFormatFourDecimals, "3,1416"},
+        {1234.5, kFormatGroupedWhole, "1 235"},
+        {0.4, kFormatGroupedWhole, "0"},
         {1234.5678, "#,##0.000", "1 234,568"},
         {1234567, "#,##0.000000", "1 234 567,000000"},
-        {1.5, "0.0000####", "1,5000"},
-        {1.123456789, "0.0000####", "1,12345679"},
+        {1.5, kFormatFourToEightDecimals, "1,5000"},
+        {1.123456789, kFormatFourToEightDecimals, "1,12345679"},
         {12.5, "0", "13"},
         {-12.5, "0", "-13"},
         {7, "0.00", "7,00"},
-        {1e20, "#,##0", "100 000 000 000 000 000 000"},
+        {1e20, kFormatGroupedWhole, "100 000 000 000 000 000 000"},
         // Half away from zero on the number as written, not on its binary approximation.
-        {2.675, "Standard", "2,68"},
+        {2.675, kFormatStandard, "2,68"},
         {1.005, "0.00", "1,01"},
-        {-2.675, "Standard", "-2,68"},
-        {999.995, "Standard", "1 000,00"},
-        {0.005, "Fixed", "0,01"},
+        {-2.675, kFormatStandard, "-2,68"},
+        {999.995, kFormatStandard, "1 000,00"},
+        {0.005, kFormatFixed, "0,01"},
         // A value that rounds to zero has no sign.
-        {-0.004, "Standard", "0,00"},
+        {-0.004, kFormatStandard, "0,00"},
         {-0.4, "0", "0"},
         // Text that reads as a number is formatted; other text is left alone.
-        {QStringLiteral("1 234,5"), "Standard", "1 234,50"},
-        {QStringLiteral("abc"), "Standard", "abc"},
-        {QStringLiteral(""), "Standard", ""},
-        {QVariant(), "Standard", ""},
-        {QStringLiteral("æøå abc"), ">", "ÆØÅ ABC"},
+        {QStringLiteral("1 234,5"), kFormatStandard, "1 234,50"},
+        {QStringLiteral("abc"), kFormatStandard, "abc"},
+        {QStringLiteral(""), kFormatStandard, ""},
+        {QVariant(), kFormatStandard, ""},
+        {QStringLiteral("æøå abc"), kFormatUpperCase, "ÆØÅ ABC"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Format(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.shown))
-            << c.value.toString().toStdString() << " as " << c.format;
+        EXPECT_EQ(Format(c.value, c.format), QString::fromUtf8(c.shown))
+            << c.value.toString().toStdString() << " as " << c.format.toStdString();
 }
 
 TEST(FormatNumbers, UsesTheNotationsSeparators)
@@ -59,8 +59,8 @@ TEST(FormatNumbers, UsesTheNotationsSeparators)
     Notation us;
     us.decimalMark = QLatin1Char('.');
     us.groupSeparator = QLatin1Char(',');
-    EXPECT_EQ(FormatNumber(-1234567.891, QStringLiteral("Standard"), us), QStringLiteral("-1,234,567.89"));
-    EXPECT_EQ(Format(QStringLiteral("1,234.5"), QStringLiteral("Fixed"), us), QStringLiteral("1234.50"));
+    EXPECT_EQ(FormatNumber(-1234567.891, kFormatStandard, us), QStringLiteral("-1,234,567.89"));
+    EXPECT_EQ(Format(QStringLiteral("1,234.5"), kFormatFixed, us), QStringLiteral("1234.50"));
 }
 
 TEST(FormatDates, PatternsAndNames)
@@ -68,34 +68,34 @@ TEST(FormatDates, PatternsAndNames)
     const QDate march5(2002, 3, 5);
     struct Case {
         QVariant value;
-        const char *format;
+        QString format;
         const char *shown;
     };
     const Case cases[] = {
-        {march5, "dd-mmm-yy", "05-mar-02"},
-        {march5, "dd-mmm-yyyy", "05-mar-2002"},
-        {march5, "d - mmm", "5 - mar"},
+        {march5, kFormatDayMonthNameYear, "05-mar-02"},
+        {march5, kFormatDayMonthNameFullYear, "05-mar-2002"},
+        {march5, kFormatDayMonthName, "5 - mar"},
         {march5, "dd.mm.yy", "05.03.02"},
         {march5, "dd.mm.yyyy", "05.03.2002"},
-        {march5, "General Date", "05.03.2002"},
-        {march5, "Short Date", "05.03.2002"},
+        {march5, kFormatGeneralDate, "05.03.2002"},
+        {march5, kFormatShortDate, "05.03.2002"},
         {march5, "dd/mm/yy", "05.03.02"},
         {QDate(2002, 5, 17), "d. mmm", "17. mai"},
         {QDate(2002, 10, 1), "mmm", "okt"},
-        {QDate(2002, 12, 24), "dd-mmm-yy", "24-des-02"},
-        {QStringLiteral("2002-03-05"), "dd-mmm-yy", "05-mar-02"},
-        {QStringLiteral("5.3.02"), "d - mmm", "5 - mar"},
-        {QStringLiteral("Kjøp"), "dd-mmm-yy", "Kjøp"},
+        {QDate(2002, 12, 24), kFormatDayMonthNameYear, "24-des-02"},
+        {QStringLiteral("2002-03-05"), kFormatDayMonthNameYear, "05-mar-02"},
+        {QStringLiteral("5.3.02"), kFormatDayMonthName, "5 - mar"},
+        {QStringLiteral("Kjøp"), kFormatDayMonthNameYear, "Kjøp"},
         // Typing shortcuts need today: a bare number is not a date here.
-        {QStringLiteral("5"), "dd-mmm-yy", "5"},
+        {QStringLiteral("5"), kFormatDayMonthNameYear, "5"},
         {QTime(1, 2, 3), "hh:mm:ss", "01:02:03"},
         {QDateTime(march5, QTime(14, 30, 5)), "dd.mm.yyyy hh:mm:ss", "05.03.2002 14:30:05"},
-        {QDateTime(march5, QTime(14, 30, 5)), "General Date", "05.03.2002 14:30:05"},
+        {QDateTime(march5, QTime(14, 30, 5)), kFormatGeneralDate, "05.03.2002 14:30:05"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Format(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.shown))
-            << c.value.toString().toStdString() << " as " << c.format;
-    EXPECT_EQ(FormatDate(QDate(), QStringLiteral("dd-mmm-yy")), QString());
+        EXPECT_EQ(Format(c.value, c.format), QString::fromUtf8(c.shown))
+            << c.value.toString().toStdString() << " as " << c.format.toStdString();
+    EXPECT_EQ(FormatDate(QDate(), kFormatDayMonthNameYear), QString());
 }
 
 TEST(FormatPrecision, DerivesTheNumberFormat)
