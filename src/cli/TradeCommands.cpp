@@ -22,14 +22,13 @@ QString numberText(CliContext &context, const Options &options, const QString &n
     return typedNumber(context, name, options.value(name));
 }
 
-// Leaving the field, the windows show a brokerage in "Standard" (whole øre) and the purchase
-// window a price in "0.0000####"; that shown figure is what they store.
-const QString &kBrokerageFormat = kFormatStandard;
-const QString &kLotPriceFormat = kFormatFourToEightDecimals;
+// What a window keeps in a field once it is left (BrokerageAsLeft, LotPriceAsLeft): the figure
+// it stores.
+using AsLeft = QString (*)(double, const Notation &);
 
-QString formattedNumber(CliContext &context, const Options &options, const QString &name, const QString &format)
+QString leftAs(CliContext &context, const Options &options, const QString &name, AsLeft rule)
 {
-    return FormatNumber(parseNumber(name, options.value(name)), format, context.session.notation);
+    return rule(parseNumber(name, options.value(name)), context.session.notation);
 }
 
 QString dateText(CliContext &context, const Options &options, const QString &name)
@@ -41,8 +40,7 @@ QString dateText(CliContext &context, const Options &options, const QString &nam
 QString computedBrokerage(CliContext &context, const QString &antall, const QString &kurs)
 {
     const Notation &n = context.session.notation;
-    const std::optional<qint32> whole = AntallForKurtasje(NumberOrZero(antall, n));
-    return whole ? BeregnKurtasje(context.session, *whole, NumberOrZero(kurs, n)) : QString();
+    return ComputedBrokerage(context.session, NumberOrZero(antall, n), NumberOrZero(kurs, n));
 }
 
 // The exit status of a trade command, its message where the window shows one.
@@ -91,9 +89,9 @@ int buy(CliContext &context, const QStringList &args)
         throw Refusal(kSymbolUnknownMessage);
     form.Dato = dateText(context, options, QStringLiteral("--date"));
     form.Antall = numberText(context, options, QStringLiteral("--qty"));
-    form.Kurs = formattedNumber(context, options, QStringLiteral("--price"), kLotPriceFormat);
+    form.Kurs = leftAs(context, options, QStringLiteral("--price"), LotPriceAsLeft);
     form.Kurtasje = options.has(QStringLiteral("--brokerage"))
-                        ? formattedNumber(context, options, QStringLiteral("--brokerage"), kBrokerageFormat)
+                        ? leftAs(context, options, QStringLiteral("--brokerage"), BrokerageAsLeft)
                         : computedBrokerage(context, form.Antall, form.Kurs);
     return finish(SaveLot(session, form, nullptr, false), true);
 }
@@ -101,7 +99,7 @@ int buy(CliContext &context, const QStringList &args)
 // Applies an option to a field of the shown lot as the window does when the user enters the
 // field, types the value and leaves it.
 void typeIntoLot(CliContext &context, const Options &options, LotForm &form, const QString &name, LotField field,
-                 QString &target, const QString &format = {})
+                 QString &target, AsLeft rule = nullptr)
 {
     if (!options.has(name))
         return;
@@ -109,7 +107,7 @@ void typeIntoLot(CliContext &context, const Options &options, LotForm &form, con
     if (!locked.isEmpty())
         throw Refusal(locked);
     target = name == QLatin1String("--date") ? dateText(context, options, name)
-                                              : formattedNumber(context, options, name, format);
+                                              : leftAs(context, options, name, rule);
 }
 
 int updateLot(CliContext &context, const QStringList &args)
@@ -144,9 +142,9 @@ int updateLot(CliContext &context, const QStringList &args)
         form.Rest.clear();
         form.Antall = numberText(context, options, QStringLiteral("--qty"));
     }
-    typeIntoLot(context, options, form, QStringLiteral("--price"), LotField::Kurs, form.Kurs, kLotPriceFormat);
+    typeIntoLot(context, options, form, QStringLiteral("--price"), LotField::Kurs, form.Kurs, LotPriceAsLeft);
     typeIntoLot(context, options, form, QStringLiteral("--brokerage"), LotField::Kurtasje, form.Kurtasje,
-                kBrokerageFormat);
+                BrokerageAsLeft);
     typeIntoLot(context, options, form, QStringLiteral("--date"), LotField::Dato, form.Dato);
 
     if (options.has(QStringLiteral("--original"))) {
@@ -211,11 +209,11 @@ LotList allocate(CliContext &context, const Options &options, SaleForm &form, bo
             ++row;
         if (row == list.size())
             throw Refusal(QStringLiteral("Kjøpet %1 er ikke blant de åpne kjøpene av %2.").arg(lot, form.Ticker));
-        if (!HandAllocationAccepts(list[row], value))
+        std::optional<HandAllocation> hand = TypeIntoSolgt(list, row, value, antall);
+        if (!hand)
             throw Refusal(HandAllocationPrompt(list[row], n));
-        HandAllocation hand = AllocateByHand(std::move(list), row, value, antall);
-        list = std::move(hand.list);
-        antall = hand.antall;
+        list = std::move(hand->list);
+        antall = hand->antall;
         form.Antall = GeneralNumber(antall, n);
         fillBrokerage();
     }
@@ -238,7 +236,7 @@ int sell(CliContext &context, const QStringList &args)
     form.Kurs = numberText(context, options, QStringLiteral("--price"));
     form.Antall = numberText(context, options, QStringLiteral("--qty"));
     if (options.has(QStringLiteral("--brokerage")))
-        form.Kurtasje = formattedNumber(context, options, QStringLiteral("--brokerage"), kBrokerageFormat);
+        form.Kurtasje = leftAs(context, options, QStringLiteral("--brokerage"), BrokerageAsLeft);
     const LotList list = allocate(context, options, form, true);
     return finish(LagreSalg(session, form, list, nullptr, true, {}, false), true);
 }
@@ -273,7 +271,7 @@ int changeSale(CliContext &context, const QStringList &args)
     if (options.has(QStringLiteral("--qty")))
         form.Antall = numberText(context, options, QStringLiteral("--qty"));
     if (options.has(QStringLiteral("--brokerage")))
-        form.Kurtasje = formattedNumber(context, options, QStringLiteral("--brokerage"), kBrokerageFormat);
+        form.Kurtasje = leftAs(context, options, QStringLiteral("--brokerage"), BrokerageAsLeft);
 
     // The sale is replaced in one write: the lots are listed as if it were undone.
     const LotList list =

@@ -53,10 +53,14 @@ std::optional<HandAllocation> TypeIntoSolgt(LotList list, std::size_t row, const
                                             const Notation &notation)
 {
     const QString text = typed.trimmed();
-    if (row >= list.size() || !ReadsAsNumber(text, notation))
+    if (!ReadsAsNumber(text, notation))
         return std::nullopt;
-    const double value = NumberOrZero(text, notation);
-    if (!HandAllocationAccepts(list[row], value))
+    return TypeIntoSolgt(std::move(list), row, NumberOrZero(text, notation), antall);
+}
+
+std::optional<HandAllocation> TypeIntoSolgt(LotList list, std::size_t row, double value, double antall)
+{
+    if (row >= list.size() || !HandAllocationAccepts(list[row], value))
         return std::nullopt;
     return AllocateByHand(std::move(list), row, value, antall);
 }

@@ -66,6 +66,8 @@ HandAllocation AllocateByHand(LotList list, std::size_t row, double value, doubl
 // with HandAllocationPrompt, fyrval-cli refuses with it).
 std::optional<HandAllocation> TypeIntoSolgt(LotList list, std::size_t row, const QString &typed, double antall,
                                             const Notation &notation);
+// The same for a quantity already read as a number (fyrval-cli's --take).
+std::optional<HandAllocation> TypeIntoSolgt(LotList list, std::size_t row, double value, double antall);
 
 // The average cost per share of selling antall first in, first out (whatever the hand
 // allocation): Σ (taken × Kurs + taken × Kurtasje / lot Antall) / antall over lots with

@@ -100,6 +100,16 @@ TEST(LotAllocation, TheCellTakesFromZeroUpToTheLotsRest)
     EXPECT_TRUE(HandAllocationAccepts(row, 50));
     EXPECT_FALSE(HandAllocationAccepts(row, 50.5));
     EXPECT_FALSE(HandAllocationAccepts(row, -1));
+
+    // What is typed into the cell: the allocation it gives, or nothing, and the window asks again.
+    const LotList list = lotsOf({50, 30});
+    for (const QString refused : {"", "abc", "12x", "-1", "50,5"})
+        EXPECT_FALSE(TypeIntoSolgt(list, 0, refused, 60, Notation::norwegian())) << refused.toStdString();
+    EXPECT_FALSE(TypeIntoSolgt(list, 2, QStringLiteral("1"), 60, Notation::norwegian()));
+    const std::optional<HandAllocation> typed = TypeIntoSolgt(list, 0, QStringLiteral(" 12,5 "), 60, Notation::norwegian());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(solgt(typed->list), (std::vector<double>{12.5, 30}));
+    EXPECT_DOUBLE_EQ(typed->antall, 42.5);
 }
 
 TEST(LotAllocation, BrokerageSharesOfSaleAndLot)
