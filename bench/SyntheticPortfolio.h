@@ -15,7 +15,7 @@ public:
     FailureChoice failure(const QString &) override { return FailureChoice::Abort; }
     void status(const QString &) override {}
     void progress(qint64, qint64) override {}
-    bool breakRequested() override { return false; }
+    void letEventsRun(bool &) override {}
 };
 
 // Sizes of a made-up portfolio.

@@ -39,7 +39,8 @@ public:
     FailureChoice failure(const QString &text) override;
     void status(const QString &text) override;
     void progress(qint64 done, qint64 total) override;
-    bool breakRequested() override { return false; }
+    // No events and no Esc reach a command line run.
+    void letEventsRun(bool &) override {}
 };
 
 QTextStream &out();

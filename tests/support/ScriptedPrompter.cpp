@@ -45,7 +45,8 @@ void ScriptedPrompter::progress(qint64, qint64)
     m_progressed = true;
 }
 
-bool ScriptedPrompter::breakRequested()
+void ScriptedPrompter::letEventsRun(bool &breakRequested)
 {
-    return breakAfterProgress && m_progressed;
+    if (breakAfterProgress && m_progressed)
+        breakRequested = true;
 }

@@ -24,7 +24,7 @@ public:
     FailureChoice failure(const QString &text) override;
     void status(const QString &text) override;
     void progress(qint64 done, qint64 total) override;
-    bool breakRequested() override;
+    void letEventsRun(bool &breakRequested) override;
 
 private:
     bool m_progressed = false;

@@ -1,6 +1,7 @@
 #include "shell/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -69,4 +70,28 @@ TEST(WidgetPrompterTest, InputBoxesReturnTheTextOrNothing)
     EXPECT_EQ(text, std::optional<QString>("NHY"));
     answerWith("Avbryt", [&] { text = prompter.input("Søk etter:"); });
     EXPECT_FALSE(text.has_value());
+}
+
+TEST(WidgetPrompterTest, CancelInTheProgressDialogSetsTheBreakFlagOnce)
+{
+    WidgetPrompter prompter;
+    bool breakRequested = false;
+    prompter.progress(1, 10);
+    prompter.letEventsRun(breakRequested);
+    EXPECT_FALSE(breakRequested);
+
+    QProgressDialog *dialog = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *progress = qobject_cast<QProgressDialog *>(window))
+            dialog = progress;
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->canceled();
+    prompter.letEventsRun(breakRequested);
+    EXPECT_TRUE(breakRequested);
+
+    // Work that stopped clears the flag; the same Cancel does not set it again.
+    breakRequested = false;
+    prompter.letEventsRun(breakRequested);
+    EXPECT_FALSE(breakRequested);
+    prompter.progress(10, 10);
 }

@@ -26,6 +26,7 @@ public:
     // Progress text for the status bar; empty clears it.
     virtual void status(const QString &text) = 0;
     virtual void progress(qint64 done, qint64 total) = 0;
-    // True once the user has asked to interrupt long work.
-    virtual bool breakRequested() = 0;
+    // Lets pending interface events run during long work; an interruption the user asks for
+    // meanwhile sets `breakRequested`, which is Session::BreakRequested, the one break flag.
+    virtual void letEventsRun(bool &breakRequested) = 0;
 };

@@ -112,7 +112,7 @@ void WidgetPrompter::progress(qint64 done, qint64 total)
         return;
     }
     if (!m_progress) {
-        m_break = false;
+        m_cancelPressed = false;
         m_progress = new QProgressDialog(QApplication::activeWindow());
         m_progress->setWindowTitle(kTitle);
         m_progress->setCancelButtonText(QStringLiteral("Avbryt"));
@@ -120,15 +120,18 @@ void WidgetPrompter::progress(qint64 done, qint64 total)
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
         m_progress->setMinimumDuration(500);
-        QObject::connect(m_progress, &QProgressDialog::canceled, [this] { m_break = true; });
+        QObject::connect(m_progress, &QProgressDialog::canceled, [this] { m_cancelPressed = true; });
     }
     // Progress dialogs count in int; scale long totals down to per mille.
     m_progress->setRange(0, 1000);
     m_progress->setValue(int(done * 1000 / total));
 }
 
-bool WidgetPrompter::breakRequested()
+void WidgetPrompter::letEventsRun(bool &breakRequested)
 {
     QApplication::processEvents();
-    return m_break;
+    // The Cancel of the progress dialog is handed over once, so that clearing the flag sticks.
+    if (m_cancelPressed)
+        breakRequested = true;
+    m_cancelPressed = false;
 }

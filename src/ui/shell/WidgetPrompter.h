@@ -25,9 +25,9 @@ public:
     FailureChoice failure(const QString &text) override;
     void status(const QString &text) override;
     void progress(qint64 done, qint64 total) override;
-    bool breakRequested() override;
+    void letEventsRun(bool &breakRequested) override;
 
 private:
     QPointer<QProgressDialog> m_progress;
-    bool m_break = false;
+    bool m_cancelPressed = false;
 };
