@@ -8,6 +8,10 @@
 
 namespace {
 
+const Question kSaveChanges{"test.saveChanges", QuestionKind::Choice, "Lagre?", Buttons::YesNoCancel};
+const Question kDelete{"test.delete", QuestionKind::Confirmation, "Slette?"};
+const Question kSeek{.id = "test.seek", .kind = QuestionKind::Input, .text = "Søk etter:"};
+
 // Runs `show` while a timer answers the dialog it opens with `caption`; returns the buttons seen.
 template <typename Show>
 QStringList answerWith(const QString &caption, Show show)
@@ -38,13 +42,13 @@ TEST(WidgetPrompterTest, QuestionsUseNorwegianButtons)
 {
     WidgetPrompter prompter;
     Answer answer = Answer::Ok;
-    EXPECT_EQ(answerWith("Nei", [&] { answer = prompter.ask("Lagre?", Buttons::YesNoCancel); }),
+    EXPECT_EQ(answerWith("Nei", [&] { answer = prompter.ask(kSaveChanges); }),
               (QStringList{"Avbryt", "Ja", "Nei"}));
     EXPECT_EQ(answer, Answer::No);
-    EXPECT_EQ(answerWith("Avbryt", [&] { answer = prompter.ask("Lagre?", Buttons::YesNoCancel); }),
+    EXPECT_EQ(answerWith("Avbryt", [&] { answer = prompter.ask(kSaveChanges); }),
               (QStringList{"Avbryt", "Ja", "Nei"}));
     EXPECT_EQ(answer, Answer::Cancel);
-    EXPECT_EQ(answerWith("Ja", [&] { answer = prompter.ask("Slette?", Buttons::YesNo); }),
+    EXPECT_EQ(answerWith("Ja", [&] { answer = prompter.ask(kDelete); }),
               (QStringList{"Ja", "Nei"}));
     EXPECT_EQ(answer, Answer::Yes);
     EXPECT_EQ(answerWith("OK", [&] { prompter.inform("Lagret."); }), QStringList{"OK"});
@@ -65,10 +69,10 @@ TEST(WidgetPrompterTest, InputBoxesReturnTheTextOrNothing)
 {
     WidgetPrompter prompter;
     std::optional<QString> text;
-    EXPECT_EQ(answerWith("OK", [&] { text = prompter.input("Søk etter:", {}, "NHY"); }),
+    EXPECT_EQ(answerWith("OK", [&] { text = prompter.input(kSeek.withDefaultText("NHY")); }),
               (QStringList{"Avbryt", "OK"}));
     EXPECT_EQ(text, std::optional<QString>("NHY"));
-    answerWith("Avbryt", [&] { text = prompter.input("Søk etter:"); });
+    answerWith("Avbryt", [&] { text = prompter.input(kSeek); });
     EXPECT_FALSE(text.has_value());
 }
 

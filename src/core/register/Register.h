@@ -23,6 +23,7 @@
 // Links.h. Other subsystems ask SecurityExists and SecurityName.
 
 #include "data/Database.h"
+#include "data/Prompter.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,7 @@ inline const QString kCannotSaveMessage = QStringLiteral("Kan ikke lagre posten.
 inline const QString kSymbolMissingMessage = QStringLiteral("Symbol doesn't exist.");
 inline const QString kSeekPrompt =
     QStringLiteral("Velg enten Ticker eller deler av Navn eller Foretagsnummer å søke etter: ");
+inline const Question kRegisterSeek{.id = "register.seek", .kind = QuestionKind::Input, .text = kSeekPrompt};
 inline const QString kDefaultShareType = QStringLiteral("Annen virksomhet - Norske aksjer/grunnfondsbevis registrert i VPS");
 
 // The longest symbol the register keeps.

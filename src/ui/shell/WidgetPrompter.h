@@ -18,10 +18,8 @@ public:
     std::function<void(const QString &)> statusSink;
 
     void inform(const QString &text, const QString &title = {}) override;
-    Answer ask(const QString &text, Buttons buttons, const QString &title = {},
-               Answer defaultAnswer = Answer::Yes) override;
-    std::optional<QString> input(const QString &prompt, const QString &title = {},
-                                 const QString &defaultText = {}) override;
+    Answer ask(const Question &question) override;
+    std::optional<QString> input(const Question &question) override;
     FailureChoice failure(const QString &text) override;
     void status(const QString &text) override;
     void progress(qint64 done, qint64 total) override;

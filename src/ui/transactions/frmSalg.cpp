@@ -555,7 +555,7 @@ bool frmSalg::AvsluttetRecord()
             if (hasCurrent() && m_shown && IsDividendRow(*m_shown)) {
                 if (!RecordChanged())
                     return true;
-                switch (prompter().ask(kFinishSaleQuestion, Buttons::YesNoCancel, kFinishSaleTitle)) {
+                switch (prompter().ask(kFinishSale)) {
                 case Answer::Cancel:
                     return false;
                 case Answer::Yes:
@@ -576,7 +576,7 @@ bool frmSalg::AvsluttetRecord()
                 applyResult(result);
                 return result.done();
             }
-            switch (prompter().ask(kFinishSaleQuestion, Buttons::YesNoCancel, kFinishSaleTitle)) {
+            switch (prompter().ask(kFinishSale)) {
             case Answer::Cancel:
                 return false;
             case Answer::No:
@@ -601,7 +601,7 @@ bool frmSalg::AvsluttetRecord()
         }
         if (p_MaintainValue == ViewMode || !RecordChanged())
             return true;
-        switch (prompter().ask(kNewSaleChangedQuestion, Buttons::YesNoCancel)) {
+        switch (prompter().ask(kNewSaleChanged)) {
         case Answer::Cancel:
             return false;
         case Answer::Yes:
@@ -707,7 +707,7 @@ void frmSalg::SeekRecord()
 {
     if (!settleOpenSale())
         return;
-    const std::optional<QString> answer = prompter().input(kTradeSeekPrompt);
+    const std::optional<QString> answer = prompter().input(kTradeSeek);
     if (!answer || answer->trimmed().isEmpty())
         return;
     TradeSeekResult found;
@@ -863,7 +863,8 @@ void frmSalg::listeClicked(int row, int column)
         std::optional<double> typed;
         // Asked again until the quantity fits the lot; nothing typed keeps the cell.
         while (!typed) {
-            const std::optional<QString> answer = prompter().input(HandAllocationPrompt(lot, n), {}, shown);
+            const std::optional<QString> answer =
+                prompter().input(HandAllocationQuestion(lot, n).withDefaultText(shown));
             if (!answer || answer->trimmed().isEmpty())
                 break;
             const QString text = answer->trimmed();
