@@ -10,12 +10,12 @@ class Session;
 class SilentPrompter : public Prompter {
 public:
     void inform(const QString &, const QString &) override {}
-    Answer ask(const QString &, Buttons, const QString &, Answer answer) override { return answer; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
+    Answer ask(const Question &question) override { return question.defaultAnswer; }
+    std::optional<QString> input(const Question &) override { return {}; }
     FailureChoice failure(const QString &) override { return FailureChoice::Abort; }
     void status(const QString &) override {}
     void progress(qint64, qint64) override {}
-    bool breakRequested() override { return false; }
+    void letEventsRun(bool &) override {}
 };
 
 // Sizes of a made-up portfolio.

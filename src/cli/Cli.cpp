@@ -19,18 +19,26 @@ void CliPrompter::inform(const QString &text, const QString &)
     out() << text << Qt::endl;
 }
 
-Answer CliPrompter::ask(const QString &text, Buttons buttons, const QString &, Answer)
+Answer CliPrompter::ask(const Question &question)
 {
-    err() << text << Qt::endl;
-    if (buttons == Buttons::Ok)
-        return Answer::Ok;
-    return answerYes ? Answer::Yes : Answer::No;
+    switch (question.kind) {
+    case QuestionKind::Warning:
+        err() << question.text << Qt::endl;
+        return answerYes ? Answer::Yes : Answer::No;
+    case QuestionKind::Choice:
+        return question.defaultAnswer;
+    case QuestionKind::Confirmation:
+    case QuestionKind::Input:
+        break;
+    }
+    // Running the command is the confirmation.
+    return Answer::Yes;
 }
 
-std::optional<QString> CliPrompter::input(const QString &prompt, const QString &, const QString &defaultText)
+std::optional<QString> CliPrompter::input(const Question &question)
 {
-    const auto supplied = inputValues.find(prompt);
-    return supplied != inputValues.end() ? supplied->second : defaultText;
+    const auto supplied = inputValues.find(question.id);
+    return supplied != inputValues.end() ? supplied->second : question.defaultText;
 }
 
 FailureChoice CliPrompter::failure(const QString &text)

@@ -25,22 +25,22 @@ struct Refusal : std::runtime_error {
     QString message;
 };
 
-// Answers the core's questions without a person: warnings are printed and answered No
-// (Yes with --yes), input boxes take the value the command supplies or their default.
+// Answers the core's questions without a person, by their kind: running the command is the
+// confirmation; a warning is printed and answered No (Yes with --yes); a choice takes its
+// default; an input box takes the value the command supplies for it, else its default text.
 class CliPrompter : public Prompter {
 public:
     bool answerYes = false;
-    std::map<QString, QString> inputValues;  // prompt -> value supplied by an option
+    std::map<QString, QString> inputValues;  // question id -> value supplied by an option
 
     void inform(const QString &text, const QString &title = {}) override;
-    Answer ask(const QString &text, Buttons buttons, const QString &title = {},
-               Answer defaultAnswer = Answer::Yes) override;
-    std::optional<QString> input(const QString &prompt, const QString &title = {},
-                                 const QString &defaultText = {}) override;
+    Answer ask(const Question &question) override;
+    std::optional<QString> input(const Question &question) override;
     FailureChoice failure(const QString &text) override;
     void status(const QString &text) override;
     void progress(qint64 done, qint64 total) override;
-    bool breakRequested() override { return false; }
+    // No events and no Esc reach a command line run.
+    void letEventsRun(bool &) override {}
 };
 
 QTextStream &out();

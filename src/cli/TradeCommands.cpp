@@ -154,9 +154,9 @@ int updateLot(CliContext &context, const QStringList &args)
         // The three input boxes take the three parts.
         const QString option = QStringLiteral("--original");
         parseDate(option, parts[1], session);
-        context.prompter.inputValues = {{kOriginalKursPrompt, typedNumber(context, option, parts[0])},
-                                        {kOriginalDatoPrompt, parts[1]},
-                                        {kOriginalKurtasjePrompt, typedNumber(context, option, parts[2])}};
+        context.prompter.inputValues = {{kOriginalKurs.id, typedNumber(context, option, parts[0])},
+                                        {kOriginalDato.id, parts[1]},
+                                        {kOriginalKurtasje.id, typedNumber(context, option, parts[2])}};
         if (!AskOriginalValues(session, number, form.Type, form.pending, false))
             throw UsageError(QStringLiteral("--original trenger KURS/DATO/KURTASJE"));
     }

@@ -15,10 +15,10 @@ struct CommandWhileAsking : ScriptedPrompter {
     QStringList command;
     std::vector<CliResult> results;
 
-    Answer ask(const QString &text, Buttons buttons, const QString &title, Answer defaultAnswer) override
+    Answer ask(const Question &question) override
     {
         results.push_back(cli->run(command));
-        return ScriptedPrompter::ask(text, buttons, title, defaultAnswer);
+        return ScriptedPrompter::ask(question);
     }
 };
 
@@ -38,7 +38,7 @@ TEST(CliBesideTheProgram, ACommandSucceedsWhileTheProgramShowsTheSalesDateWarnin
     CommandWhileAsking prompter;
     prompter.cli = &cli;
     prompter.command = {"cash", "add", "--trans", "I1", "--date", "1.3.2003", "--amount", "1000"};
-    prompter.answers = {Answer::Yes};
+    prompter.expect(kLaterLot.id, Answer::Yes);
     Session session(cli.folder, prompter);
     session.setToday(QDate(2003, 8, 15));
     StartSession(session);

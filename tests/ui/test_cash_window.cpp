@@ -178,7 +178,7 @@ TEST_F(CashWindowTest, NewEntriesAreSavedAndBrowsedThroughTheRecordCommands)
     EXPECT_EQ(text("Transnummer"), "T3");
     prompter().messages.clear();
 
-    prompter().answers = {Answer::No};
+    prompter().expect("record.changed", Answer::No);
     click("cmdViewRecord");
     EXPECT_EQ(prompter().messages, QStringList{kWindowQuestion});
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
@@ -202,7 +202,7 @@ TEST_F(CashWindowTest, NewEntriesAreSavedAndBrowsedThroughTheRecordCommands)
     click("cmdEditRecord");
     type("Beløp", "3t");
     prompter().messages.clear();
-    prompter().answers = {Answer::Yes};
+    prompter().expect("cash.edit", Answer::Yes);
     click("cmdSaveRecord");
     EXPECT_EQ(prompter().messages, QStringList{kEditCashEntryQuestion});
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
@@ -245,7 +245,7 @@ TEST_F(CashWindowTest, AutomaticEntriesKeepTheirDateAndSymbol)
     click("cmdEditRecord");
     type("Beløp", "-1100");
     typeOnly("Ticker", "ork");
-    prompter().answers = {Answer::Yes};
+    prompter().expect("cash.edit", Answer::Yes);
     click("cmdSaveRecord");
     EXPECT_EQ(prompter().messages, QStringList({kTickerProtectedMessage, kEditCashEntryQuestion}));
     EXPECT_EQ(ledger(), QStringList{"K1|NHY|01.03.2003|-1 100,00|Kjøp av aksjer"});
@@ -276,7 +276,7 @@ TEST_F(CashWindowTest, TickerIsUpperCasedAndNamedAndChosenFromTheList)
     EXPECT_EQ(QApplication::focusWidget(), field("Dato"));
 
     // For a new entry the symbol is upper-cased and no name is shown.
-    prompter().answers = {Answer::No};
+    prompter().expect("main.recordChanged", Answer::No);
     click("cmdNewRecord");
     type("Ticker", "ork", "Dato");
     EXPECT_EQ(text("Ticker"), "ORK");
@@ -306,7 +306,7 @@ TEST_F(CashWindowTest, DeletingShowsTheNeighbouringEntry)
     for (const Step &step : {Step{"T1", "1/2", RecordWindow::ViewMode}, Step{"T3", "1/1", RecordWindow::ViewMode},
                              Step{"", "/", RecordWindow::NewMode}}) {
         click("cmdEditRecord");
-        prompter().answers = {Answer::Yes};
+        prompter().expect("cash.delete", Answer::Yes);
         click("cmdDeleteRecord");
         EXPECT_EQ(text("Transnummer"), step.shownAfter);
         EXPECT_EQ(position(window), step.positionAfter);
@@ -326,7 +326,7 @@ TEST_F(CashWindowTest, SeekNarrowsTheEntriesOrSaysNothingWasFound)
     addManualEntry("T3", "NHY", "03.03.2003", "300");
     frmTransaksjon *window = open();
 
-    prompter().inputs = {QStringLiteral("nhy")};
+    prompter().expectInput("cash.seek", QStringLiteral("nhy"));
     click("cmdSeekRecord");
     EXPECT_EQ(prompter().messages, QStringList{kCashSeekPrompt});
     EXPECT_EQ(position(window), "1/2");
@@ -335,7 +335,7 @@ TEST_F(CashWindowTest, SeekNarrowsTheEntriesOrSaysNothingWasFound)
     EXPECT_TRUE(button("cmdNextRecord")->isEnabled());
 
     prompter().messages.clear();
-    prompter().inputs = {QStringLiteral("xyz")};
+    prompter().expectInput("cash.seek", QStringLiteral("xyz"));
     click("cmdSeekRecord");
     EXPECT_EQ(prompter().messages, QStringList({kCashSeekPrompt, "Det finnes ingen poster som inneholder XYZ."}));
     EXPECT_EQ(position(window), "1/2");
@@ -346,14 +346,14 @@ TEST_F(CashWindowTest, ClosingWithChangesAsksAndKeepsWhatASaveRefused)
     QPointer<frmTransaksjon> window = open();
     type("Transnummer", "T9");
 
-    prompter().answers = {Answer::Cancel};
+    prompter().expect("record.changed", Answer::Cancel);
     item("&Fil", "&Lukk")->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(window && window->isVisible());
 
     // Yes saves; without a date the save is refused and the window stays with the text.
     prompter().messages.clear();
-    prompter().answers = {Answer::Yes};
+    prompter().expect("record.changed", Answer::Yes);
     item("&Fil", "&Lukk")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(prompter().messages,
@@ -362,7 +362,7 @@ TEST_F(CashWindowTest, ClosingWithChangesAsksAndKeepsWhatASaveRefused)
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(text("Transnummer"), "T9");
 
-    prompter().answers = {Answer::No};
+    prompter().expect("record.changed", Answer::No);
     item("&Fil", "&Lukk")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window, nullptr);

@@ -62,7 +62,8 @@ TEST_F(PickListTest, ListsTheTrimmedNonEmptyValuesAndReturnsTheChosenInListOrder
 TEST_F(PickListTest, LeavingWithoutASelectionIsConfirmed)
 {
     auto dialog = box();
-    prompter().answers = {Answer::No, Answer::Yes};
+    prompter().expect("list.leaveWithoutSelection", Answer::No);
+    prompter().expect("list.leaveWithoutSelection", Answer::Yes);
     dialog->findChild<QPushButton *>("cmdOK")->click();
     EXPECT_TRUE(dialog->isVisible());
     dialog->findChild<QPushButton *>("cmdOK")->click();

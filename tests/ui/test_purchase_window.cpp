@@ -224,7 +224,7 @@ TEST_F(PurchaseWindowTest, LotsAreBoughtBrowsedAndChangedThroughTheRecordCommand
     prompter().messages.clear();
 
     // "Se poster" asks about the typed lot first; browsing goes by number.
-    prompter().answers = {Answer::No};
+    prompter().expect("record.changed", Answer::No);
     click("cmdViewRecord");
     EXPECT_EQ(prompter().messages, QStringList{kEditQuestion});
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
@@ -251,11 +251,11 @@ TEST_F(PurchaseWindowTest, LotsAreBoughtBrowsedAndChangedThroughTheRecordCommand
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
     EXPECT_FALSE(field("Kurs")->isReadOnly());
     type("Kurs", "10,5");
-    prompter().answers = {Answer::Cancel};
+    prompter().expect("lot.changed", Answer::Cancel);
     click("cmdEditRecord");
     EXPECT_EQ(prompter().messages, QStringList{kEditQuestion});
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
-    prompter().answers = {Answer::Yes};
+    prompter().expect("lot.changed", Answer::Yes);
     click("cmdEditRecord");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
     EXPECT_TRUE(field("Kurs")->isReadOnly());
@@ -266,7 +266,7 @@ TEST_F(PurchaseWindowTest, LotsAreBoughtBrowsedAndChangedThroughTheRecordCommand
     // No drops the change and shows the stored lot again.
     click("cmdEditRecord");
     type("Kurs", "11");
-    prompter().answers = {Answer::No};
+    prompter().expect("lot.changed", Answer::No);
     click("cmdEditRecord");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
     EXPECT_EQ(text("Kurs"), "10,5000");
@@ -328,7 +328,7 @@ TEST_F(PurchaseWindowTest, SoldLotKeepsItsFigures)
     prompter().messages.clear();
 
     // Ctrl+Alt+F10 sets the shown remainder to the quantity; a click on Rest recomputes it.
-    prompter().answers = {Answer::Yes};
+    prompter().expect("lot.resetRest", Answer::Yes);
     QTest::keyClick(field("Transnummer"), Qt::Key_F10, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_EQ(prompter().messages.size(), 1);
     EXPECT_TRUE(prompter().messages[0].startsWith("Du har trykket koden Ctrl + Alt + F10 i kjøpsposten. \n"));
@@ -348,7 +348,7 @@ TEST_F(PurchaseWindowTest, SoldLotKeepsItsFigures)
     EXPECT_EQ(text("Rest"), "");
     type("Antall", "60");
     EXPECT_EQ(text("Rest"), "");
-    prompter().answers = {Answer::Yes};
+    prompter().expect("lot.save", Answer::Yes);
     click("cmdSaveRecord");
     EXPECT_EQ(prompter().messages, QStringList{kSaveLotQuestion});
     EXPECT_EQ(text("Rest"), "60");
@@ -390,10 +390,13 @@ TEST_F(PurchaseWindowTest, OriginalValuesArePendingUntilTheLotIsSaved)
     open();
     click("cmdViewRecord");
     click("cmdEditRecord");
-    prompter().inputs = {QString("8"), QString("1.6.2001"), QString("20")};
+    prompter().expectInput("lot.originalKurs", "8");
+    prompter().expectInput("lot.originalDato", "1.6.2001");
+    prompter().expectInput("lot.originalKurtasje", "20");
     child<QPushButton>("knappOriginal")->click();
     EXPECT_EQ(text("OriginalStr"), "8 / 01.06.2001 / 20");
     EXPECT_TRUE(FindLot(db(), "K1").value(db::Aksjekjøp::OriginalKjøpskurs).isNull());
+    prompter().expect("lot.save", Answer::Yes);
     click("cmdSaveRecord");
     const ResultSet lot = FindLot(db(), "K1");
     EXPECT_DOUBLE_EQ(NumberOrZero(lot.value(db::Aksjekjøp::OriginalKjøpskurs)), 8);
@@ -411,7 +414,7 @@ TEST_F(PurchaseWindowTest, ClosingAsksAboutATypedLot)
     type("Transnummer", "K9");
     type("Antall", "10");
     QPointer<frmKjop> alive(window);
-    prompter().answers = {Answer::Cancel};
+    prompter().expect("record.changed", Answer::Cancel);
     main.mdiArea()->closeActiveSubWindow();
     QApplication::processEvents();
     EXPECT_EQ(prompter().messages, QStringList{kEditQuestion});
@@ -419,14 +422,14 @@ TEST_F(PurchaseWindowTest, ClosingAsksAboutATypedLot)
 
     // Yes saves; a refused new lot keeps the window open.
     prompter().messages.clear();
-    prompter().answers = {Answer::Yes};
+    prompter().expect("record.changed", Answer::Yes);
     main.mdiArea()->closeActiveSubWindow();
     QApplication::processEvents();
     EXPECT_EQ(prompter().messages,
               QStringList({kEditQuestion, kKanIkkeLagrePrefix + kLotDatoInvalidMessage}));
     EXPECT_TRUE(alive);
 
-    prompter().answers = {Answer::No};
+    prompter().expect("record.changed", Answer::No);
     main.mdiArea()->closeActiveSubWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);

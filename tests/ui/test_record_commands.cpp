@@ -161,7 +161,7 @@ TEST_F(RecordCommandTest, NewRecordAsksAboutChangesAndHonoursTheAnswer)
         window->refuseSave = c.refuseSave;
         window->field->setText(QStringLiteral("Anne endret"));
         prompter().messages.clear();
-        prompter().answers = {c.answer};
+        prompter().expect("main.recordChanged", c.answer);
 
         click("cmdNewRecord");
         EXPECT_EQ(prompter().messages, QStringList{kMainQuestion});
@@ -215,7 +215,8 @@ TEST_F(RecordCommandTest, EditTogglesBetweenViewingAndEditing)
 
     // A second press with changes asks; Cancel stays in edit mode, No leaves it.
     window->field->setText(QStringLiteral("Anne endret"));
-    prompter().answers = {Answer::Cancel, Answer::No};
+    prompter().expect("main.recordChanged", Answer::Cancel);
+    prompter().expect("main.recordChanged", Answer::No);
     click("cmdEditRecord");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
     click("cmdEditRecord");
@@ -248,21 +249,21 @@ TEST_F(RecordCommandTest, BrowsingAwayFromAChangedRecordAsksTheWindowsQuestion)
 {
     NameWindow *window = open();
     window->field->setText(QStringLiteral("Anne endret"));
-    prompter().answers = {Answer::Cancel};
+    prompter().expect("record.changed", Answer::Cancel);
     click("cmdNextRecord");
     EXPECT_EQ(prompter().messages, QStringList{kWindowQuestion});
     EXPECT_EQ(window->field->text(), "Anne endret");
 
     // A save that is refused keeps the changed record where it is.
     window->refuseSave = true;
-    prompter().answers = {Answer::Yes};
+    prompter().expect("record.changed", Answer::Yes);
     click("cmdNextRecord");
     EXPECT_EQ(window->field->text(), "Anne endret");
     EXPECT_EQ(position(window), "1/3");
 
     window->refuseSave = false;
     window->log.clear();
-    prompter().answers = {Answer::Yes};
+    prompter().expect("record.changed", Answer::Yes);
     click("cmdNextRecord");
     EXPECT_EQ(window->log, QStringList{"SaveRecord(0)"});
     EXPECT_EQ(window->field->text(), "Berit");
@@ -277,7 +278,7 @@ TEST_F(RecordCommandTest, BrowsingAwayFromAChangedRecordAsksTheWindowsQuestion)
     for (const Case &c : {Case{"cmdNextRecord", "Berit", "2/3"}, Case{"cmdPrevRecord", "Anne", "1/3"}}) {
         click("cmdLastRecord");
         window->field->setText(QStringLiteral("Cato endret"));
-        prompter().answers = {Answer::Yes};
+        prompter().expect("record.changed", Answer::Yes);
         click(QString::fromUtf8(c.command));
         EXPECT_EQ(window->field->text(), QString::fromUtf8(c.shown)) << c.command;
         EXPECT_EQ(position(window), QString::fromUtf8(c.position)) << c.command;

@@ -119,7 +119,7 @@ TEST_F(RegisterWindowTest, LeavingKursFormatsItAndDatesAChangedPrice)
     };
     open();
     for (const Case &c : cases) {
-        prompter().inputs.push_back(QStringLiteral("NHY"));
+        prompter().expectInput("register.seek", QStringLiteral("NHY"));
         click("cmdSeekRecord");
         ASSERT_EQ(ticker()->currentText(), "NHY");
         QLineEdit *kurs = field("Kurs");
@@ -138,7 +138,7 @@ TEST_F(RegisterWindowTest, LeavingKursFormatsItAndDatesAChangedPrice)
     }
 
     // A new security without a price date gets today's date on passing the price.
-    prompter().answers.push_back(Answer::No);
+    prompter().expect("main.recordChanged", Answer::No);
     click("cmdNewRecord");
     type(field("Kurs"), QStringLiteral("12"), field("Beskrivelse"));
     EXPECT_EQ(field("KursDato")->text(), "15.08.2003");
@@ -222,7 +222,7 @@ TEST_F(RegisterWindowTest, RecordCommandsCreateBrowseRenameAndDelete)
     click("cmdEditRecord");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
     EXPECT_TRUE(button("cmdDeleteRecord")->isEnabled());
-    prompter().answers.push_back(Answer::Yes);
+    prompter().expect("register.rename", Answer::Yes);
     type(ticker(), QStringLiteral("nhy2"), field("Beskrivelse"));
     EXPECT_EQ(prompter().messages.value(0), "Vil du endre kode fra NHY til NHY2?");
     EXPECT_EQ(ticker()->currentText(), "NHY2");
@@ -232,7 +232,7 @@ TEST_F(RegisterWindowTest, RecordCommandsCreateBrowseRenameAndDelete)
 
     // An edit saved in edit mode stays on the record.
     type(field("Beskrivelse"), QStringLiteral("Norsk Hydro ASA"), field("Foretagsnummer"));
-    prompter().answers.push_back(Answer::Yes);
+    prompter().expect("register.change", Answer::Yes);
     click("cmdSaveRecord");
     EXPECT_EQ(prompter().messages.value(1), "Vil du endre denne posten?");
     EXPECT_EQ(stored("NHY2", db::Verdipapir2::BESKRIVELSE).toString(), "Norsk Hydro ASA");
@@ -241,7 +241,7 @@ TEST_F(RegisterWindowTest, RecordCommandsCreateBrowseRenameAndDelete)
     // Delete: the record before it is shown, or the next one when it was the first.
     const int before = position(window).section('/', 0, 0).toInt();
     const int after = before > 1 ? before - 1 : 1;
-    prompter().answers.push_back(Answer::Yes);
+    prompter().expect("register.delete", Answer::Yes);
     click("cmdDeleteRecord");
     EXPECT_EQ(prompter().messages.value(2), "Vil du virkelig slette denne posten?");
     EXPECT_TRUE(stored("NHY2", db::Verdipapir2::BESKRIVELSE).isNull());
@@ -256,14 +256,14 @@ TEST_F(RegisterWindowTest, SeekNarrowsToTheMatchesUntilViewRecords)
     store(QStringLiteral("STL"), QStringLiteral("Statoil"));
     frmVerdipapir *window = open();
 
-    prompter().inputs.push_back(QStringLiteral("hydro"));
+    prompter().expectInput("register.seek", QStringLiteral("hydro"));
     click("cmdSeekRecord");
     EXPECT_EQ(ticker()->currentText(), "NHY");
     EXPECT_EQ(position(window), "1/1");
     EXPECT_EQ(panelMessage(window), "Søkeord funnet i navn, velg se poster for å oppheve søk");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
 
-    prompter().inputs.push_back(QStringLiteral("XYZ"));
+    prompter().expectInput("register.seek", QStringLiteral("XYZ"));
     click("cmdSeekRecord");
     EXPECT_EQ(prompter().messages.last(), kSymbolMissingMessage);
     EXPECT_EQ(ticker()->currentText(), "NHY");
@@ -279,7 +279,7 @@ TEST_F(RegisterWindowTest, TypingASymbolOutsideEditModeJumpsToIt)
     store(QStringLiteral("NHY"), QStringLiteral("Norsk Hydro"));
     store(QStringLiteral("STL"), QStringLiteral("Statoil"));
     frmVerdipapir *window = open();
-    prompter().inputs.push_back(QStringLiteral("NHY"));
+    prompter().expectInput("register.seek", QStringLiteral("NHY"));
     click("cmdSeekRecord");
 
     type(ticker(), QStringLiteral("stl"), field("Beskrivelse"));
@@ -316,16 +316,16 @@ TEST_F(RegisterWindowTest, NewRecordOnAChangedRecordAsksAndCancelKeepsTheTyping)
 {
     store(QStringLiteral("NHY"), QStringLiteral("Norsk Hydro"));
     open();
-    prompter().inputs.push_back(QStringLiteral("NHY"));
+    prompter().expectInput("register.seek", QStringLiteral("NHY"));
     click("cmdSeekRecord");
     type(field("Beskrivelse"), QStringLiteral("Hydro"), field("Foretagsnummer"));
 
-    prompter().answers.push_back(Answer::Cancel);
+    prompter().expect("main.recordChanged", Answer::Cancel);
     click("cmdNewRecord");
     EXPECT_EQ(prompter().messages.last(), "Posten er endret. \nVil du lagre endringene?");
     EXPECT_EQ(field("Beskrivelse")->text(), "Hydro");
 
-    prompter().answers.push_back(Answer::No);
+    prompter().expect("main.recordChanged", Answer::No);
     click("cmdNewRecord");
     EXPECT_EQ(field("Beskrivelse")->text(), "");
     EXPECT_EQ(stored("NHY", db::Verdipapir2::BESKRIVELSE).toString(), "Norsk Hydro");

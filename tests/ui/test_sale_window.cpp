@@ -224,7 +224,7 @@ TEST_F(SaleWindowTest, ClickingASolgtCellAsksForTheQuantityAndTakesTheRestFromTh
         {1, {"60", "-1", "x", "30"}, {"100", "30", "0", "130"}, 4},
         // Nothing typed, or a cancel, keeps the cell.
         {0, {""}, {"100", "20", "0", "120"}, 1},
-        {0, {}, {"100", "20", "0", "120"}, 1},
+        {0, {std::nullopt}, {"100", "20", "0", "120"}, 1},
     };
     for (const Case &c : cases) {
         click("cmdNewRecord");
@@ -232,7 +232,8 @@ TEST_F(SaleWindowTest, ClickingASolgtCellAsksForTheQuantityAndTakesTheRestFromTh
         type("Antall", "120");
         ASSERT_EQ(solgt(), QStringList({"100", "20", "0", "120"}));
         prompter().messages.clear();
-        prompter().inputs = c.inputs;
+        for (const std::optional<QString> &typed : c.inputs)
+            prompter().expectInput("sale.handAllocation", typed);
         clickCell(c.row, 3);
         EXPECT_EQ(solgt(), c.solgt) << c.row;
         EXPECT_EQ(text("Antall"), c.solgt.last()) << c.row;
@@ -326,7 +327,8 @@ TEST_F(SaleWindowTest, ASaleIsExecutedChangedAndDeletedThroughTheRecordCommands)
 
     // A seek narrows the set to the matches.
     prompter().messages.clear();
-    prompter().inputs = {QString("zz"), QString("s1")};
+    prompter().expectInput("trade.seek", "zz");
+    prompter().expectInput("trade.seek", "s1");
     click("cmdSeekRecord");
     EXPECT_EQ(prompter().messages, QStringList({kTradeSeekPrompt, "Det finnes ingen poster som inneholder ZZ."}));
     click("cmdSeekRecord");
@@ -352,6 +354,7 @@ TEST_F(SaleWindowTest, ASaleIsExecutedChangedAndDeletedThroughTheRecordCommands)
 
     type("Antall", "150");
     prompter().messages.clear();
+    prompter().expect("sale.save", Answer::Yes);
     click("cmdSaveRecord");
     EXPECT_EQ(prompter().messages, QStringList({kSaleQuestion, "Det er generert 2 salgsposter for salget."}));
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::NewMode);
@@ -398,7 +401,7 @@ TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)
     // "Ny post" finishes it first: No leaves the stored sale as it was.
     type("Antall", "150");
     prompter().messages.clear();
-    prompter().answers = {Answer::No};
+    prompter().expect("sale.finish", Answer::No);
     click("cmdNewRecord");
     EXPECT_EQ(prompter().messages, QStringList{kFinishSaleQuestion});
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::NewMode);
@@ -409,7 +412,7 @@ TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)
     click("cmdViewRecord");
     click("cmdEditRecord");
     type("Antall", "150");
-    prompter().answers = {Answer::Cancel};
+    prompter().expect("sale.finish", Answer::Cancel);
     click("cmdNewRecord");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
     EXPECT_EQ(text("Antall"), "150");
@@ -417,7 +420,7 @@ TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)
 
     // Ending the program asks too, since the change is not in the books; Cancel keeps it running.
     prompter().messages.clear();
-    prompter().answers = {Answer::Cancel};
+    prompter().expect("sale.finish", Answer::Cancel);
     QCloseEvent exit;
     QApplication::sendEvent(&main, &exit);
     EXPECT_FALSE(exit.isAccepted());
@@ -425,7 +428,7 @@ TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
 
     // Closing executes the changed sale when the answer is Yes.
-    prompter().answers = {Answer::Yes};
+    prompter().expect("sale.finish", Answer::Yes);
     main.mdiArea()->closeAllSubWindows();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main.findChild<frmSalg *>("frmSalg"), nullptr);
@@ -443,6 +446,7 @@ TEST_F(SaleWindowTest, ADividendRowIsChangedInPlaceAndDeleted)
     click("cmdEditRecord");
     EXPECT_EQ(text("Antall"), "230");
     type("Kurs", "3");
+    prompter().expect("sale.save", Answer::Yes);
     click("cmdSaveRecord");
     EXPECT_EQ(window->p_MaintainValue, RecordWindow::ViewMode);
     EXPECT_EQ(text("TypeSalg"), "Utbytte");

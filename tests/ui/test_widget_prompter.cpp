@@ -1,11 +1,16 @@
 #include "shell/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
+
+const Question kSaveChanges{"test.saveChanges", QuestionKind::Choice, "Lagre?", Buttons::YesNoCancel};
+const Question kDelete{"test.delete", QuestionKind::Confirmation, "Slette?"};
+const Question kSeek{.id = "test.seek", .kind = QuestionKind::Input, .text = "Søk etter:"};
 
 // Runs `show` while a timer answers the dialog it opens with `caption`; returns the buttons seen.
 template <typename Show>
@@ -37,13 +42,13 @@ TEST(WidgetPrompterTest, QuestionsUseNorwegianButtons)
 {
     WidgetPrompter prompter;
     Answer answer = Answer::Ok;
-    EXPECT_EQ(answerWith("Nei", [&] { answer = prompter.ask("Lagre?", Buttons::YesNoCancel); }),
+    EXPECT_EQ(answerWith("Nei", [&] { answer = prompter.ask(kSaveChanges); }),
               (QStringList{"Avbryt", "Ja", "Nei"}));
     EXPECT_EQ(answer, Answer::No);
-    EXPECT_EQ(answerWith("Avbryt", [&] { answer = prompter.ask("Lagre?", Buttons::YesNoCancel); }),
+    EXPECT_EQ(answerWith("Avbryt", [&] { answer = prompter.ask(kSaveChanges); }),
               (QStringList{"Avbryt", "Ja", "Nei"}));
     EXPECT_EQ(answer, Answer::Cancel);
-    EXPECT_EQ(answerWith("Ja", [&] { answer = prompter.ask("Slette?", Buttons::YesNo); }),
+    EXPECT_EQ(answerWith("Ja", [&] { answer = prompter.ask(kDelete); }),
               (QStringList{"Ja", "Nei"}));
     EXPECT_EQ(answer, Answer::Yes);
     EXPECT_EQ(answerWith("OK", [&] { prompter.inform("Lagret."); }), QStringList{"OK"});
@@ -64,9 +69,33 @@ TEST(WidgetPrompterTest, InputBoxesReturnTheTextOrNothing)
 {
     WidgetPrompter prompter;
     std::optional<QString> text;
-    EXPECT_EQ(answerWith("OK", [&] { text = prompter.input("Søk etter:", {}, "NHY"); }),
+    EXPECT_EQ(answerWith("OK", [&] { text = prompter.input(kSeek.withDefaultText("NHY")); }),
               (QStringList{"Avbryt", "OK"}));
     EXPECT_EQ(text, std::optional<QString>("NHY"));
-    answerWith("Avbryt", [&] { text = prompter.input("Søk etter:"); });
+    answerWith("Avbryt", [&] { text = prompter.input(kSeek); });
     EXPECT_FALSE(text.has_value());
+}
+
+TEST(WidgetPrompterTest, CancelInTheProgressDialogSetsTheBreakFlagOnce)
+{
+    WidgetPrompter prompter;
+    bool breakRequested = false;
+    prompter.progress(1, 10);
+    prompter.letEventsRun(breakRequested);
+    EXPECT_FALSE(breakRequested);
+
+    QProgressDialog *dialog = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *progress = qobject_cast<QProgressDialog *>(window))
+            dialog = progress;
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->canceled();
+    prompter.letEventsRun(breakRequested);
+    EXPECT_TRUE(breakRequested);
+
+    // Work that stopped clears the flag; the same Cancel does not set it again.
+    breakRequested = false;
+    prompter.letEventsRun(breakRequested);
+    EXPECT_FALSE(breakRequested);
+    prompter.progress(10, 10);
 }

@@ -44,6 +44,11 @@ QString HandAllocationPrompt(const LotListRow &row, const Notation &notation)
     return QStringLiteral("Skriv inn antallet aksjer (maks ") + GeneralNumber(row.Rest, notation) + QLatin1Char(')');
 }
 
+Question HandAllocationQuestion(const LotListRow &row, const Notation &notation)
+{
+    return {.id = "sale.handAllocation", .kind = QuestionKind::Input, .text = HandAllocationPrompt(row, notation)};
+}
+
 bool HandAllocationAccepts(const LotListRow &row, double value)
 {
     return value >= 0 && value <= row.Rest;

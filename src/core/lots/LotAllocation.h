@@ -6,10 +6,12 @@
 //
 // What the sale window (frmSalg) calls for what:
 //   the grid Liste, its sum row           LotList from VisKjøpsliste, SumLotList, KostRest
-//   a click in a lot's "Solgt" cell       HandAllocationPrompt (ask again while
+//   a click in a lot's "Solgt" cell       HandAllocationQuestion (ask again while
 //                                         HandAllocationAccepts is false), AllocateByHand
 //   Snittkost                             BeregnSnittkost
 //   MaxAntall                             SumLotList(...).rest
+
+#include "data/Prompter.h"
 
 #include <QDate>
 #include <QString>
@@ -46,6 +48,8 @@ LotList FørstInnFørstUt(LotList list, double antall);
 
 // The prompt of the "Solgt" cell: "Skriv inn antallet aksjer (maks " + Rest + ")".
 QString HandAllocationPrompt(const LotListRow &row, const Notation &notation);
+// The input box of the "Solgt" cell, asking HandAllocationPrompt.
+Question HandAllocationQuestion(const LotListRow &row, const Notation &notation);
 // Whether the typed quantity may stand in the cell: from 0 up to the lot's Rest.
 bool HandAllocationAccepts(const LotListRow &row, double value);
 

@@ -140,7 +140,7 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
         SaleResult incomplete;
         incomplete.outcome = TradeOutcome::Declined;
         incomplete.incomplete =
-            prompter.ask(kIncompleteSaleQuestion, Buttons::YesNo, kIncompleteSaleTitle) == Answer::Yes
+            prompter.ask(kIncompleteSale) == Answer::Yes
                 ? IncompleteAnswer::Edit
                 : IncompleteAnswer::Exit;
         return incomplete;
@@ -184,7 +184,7 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
             return {TradeOutcome::Done, newSale ? GeneratedRowsMessage(result.rows) : QString(), {}};
         });
         if (planAgain) {
-            if (prompter.ask(kLaterLotQuestion, Buttons::YesNo, kLaterLotTitle) != Answer::Yes) {
+            if (prompter.ask(kLaterLot) != Answer::Yes) {
                 result.rebuildList = true;
                 break;
             }
@@ -213,7 +213,7 @@ SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list
             return saleResult(Refused(kTransnummerFinnesMessage, Transnummer));
         return UtførSalg(session, form, list, true, {});
     }
-    if (askUser && session.prompter().ask(kSaveSaleQuestion, Buttons::YesNo) != Answer::Yes)
+    if (askUser && session.prompter().ask(kSaveSale) != Answer::Yes)
         return saleResult(Declined());
     if (IsDividendRow(form) && rows && !rows->bof() && !rows->eof())
         return saleResult(SaveDividendRow(session, form, *rows));

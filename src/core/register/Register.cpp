@@ -21,7 +21,9 @@ namespace {
 using namespace db::Verdipapir2;
 
 inline const QString kChangeRecordQuestion = QStringLiteral("Vil du endre denne posten?");
+inline const Question kChangeRecord{"register.change", QuestionKind::Confirmation, kChangeRecordQuestion};
 inline const QString kDeleteQuestion = QStringLiteral("Vil du virkelig slette denne posten?");
+inline const Question kDeleteRecord{"register.delete", QuestionKind::Confirmation, kDeleteQuestion};
 inline const QString kRenameTitle = QStringLiteral("Endre Ticker");
 inline const QString kSeekFoundSymbol = QStringLiteral("Søkeord finnes som symbol, velg se poster for å oppheve søk");
 inline const QString kSeekFoundName = QStringLiteral("Søkeord funnet i navn, velg se poster for å oppheve søk");
@@ -40,10 +42,12 @@ QString deleteRefusedMessage(const QString &symbol)
            QLatin1Char('.');
 }
 
-QString renameQuestion(const QString &oldTicker, const QString &newTicker)
+Question renameQuestion(const QString &oldTicker, const QString &newTicker)
 {
-    return QStringLiteral("Vil du endre kode fra ") + oldTicker + QStringLiteral(" til ") + newTicker +
-           QLatin1Char('?');
+    return {"register.rename", QuestionKind::Confirmation,
+            QStringLiteral("Vil du endre kode fra ") + oldTicker + QStringLiteral(" til ") + newTicker +
+                QLatin1Char('?'),
+            Buttons::YesNo, kRenameTitle};
 }
 
 QString notANumberMessage(const QString &label)
@@ -376,7 +380,7 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
             result.rowid = securities.insert(security);
             transaction.commit();
         } else {
-            if (askUser && session.prompter().ask(kChangeRecordQuestion, Buttons::YesNo) != Answer::Yes) {
+            if (askUser && session.prompter().ask(kChangeRecord) != Answer::Yes) {
                 result.step = SaveStep::Declined;
                 return result;
             }
@@ -433,8 +437,7 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
         if (!renamed)
             return refuse(RenameStep::Refused, kSymbolMissingMessage);
         renamedRow = renamed->rowid;
-        if (askUser && session.prompter().ask(renameQuestion(oldTicker, newSymbol), Buttons::YesNo, kRenameTitle) !=
-                           Answer::Yes)
+        if (askUser && session.prompter().ask(renameQuestion(oldTicker, newSymbol)) != Answer::Yes)
             return refuse(RenameStep::Declined, {});
 
         Transaction transaction(db);
@@ -478,7 +481,7 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
 DeleteResult DeleteSecurity(Session &session, ResultSet &records, bool askUser)
 {
     DeleteResult result;
-    if (askUser && session.prompter().ask(kDeleteQuestion, Buttons::YesNo) != Answer::Yes)
+    if (askUser && session.prompter().ask(kDeleteRecord) != Answer::Yes)
         return result;
     if (!hasCurrentRow(&records))
         return result;

@@ -24,6 +24,7 @@
 // table Verdipapir2 goes through RegisterTable (RegisterTable.h).
 
 #include "data/Database.h"
+#include "data/Prompter.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,7 @@ inline const QString kCannotSaveMessage = QStringLiteral("Kan ikke lagre posten.
 inline const QString kSymbolMissingMessage = QStringLiteral("Symbol doesn't exist.");
 inline const QString kSeekPrompt =
     QStringLiteral("Velg enten Ticker eller deler av Navn eller Foretagsnummer å søke etter: ");
+inline const Question kRegisterSeek{.id = "register.seek", .kind = QuestionKind::Input, .text = kSeekPrompt};
 inline const QString kDefaultShareType = QStringLiteral("Annen virksomhet - Norske aksjer/grunnfondsbevis registrert i VPS");
 
 // The longest symbol the register keeps.

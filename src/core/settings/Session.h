@@ -63,6 +63,7 @@ public:
     QString CriteriaSortFields;
     QString CriteriaOrderBy;
 
+    // The one break flag: Prompter::letEventsRun sets it, the long work that stops clears it.
     bool BreakRequested = false;
 
     // Set by the windows to the printer's fonts; without a printer, none.

@@ -287,8 +287,7 @@ QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *cu
     if (!refusal.isEmpty())
         return refusal;
     const bool isNew = !current || current->bof() || current->eof();
-    if (!isNew && askUser
-        && session.prompter().ask(kEditCashEntryQuestion, Buttons::YesNo, {}, Answer::Yes) != Answer::Yes)
+    if (!isNew && askUser && session.prompter().ask(kEditCashEntry) != Answer::Yes)
         return {};
 
     const Notation &n = session.notation;
@@ -317,7 +316,7 @@ QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *cu
 
 bool DeleteCashEntry(Session &session, ResultSet &entries, bool askUser)
 {
-    if (askUser && session.prompter().ask(kDeleteCashEntryQuestion, Buttons::YesNo, {}, Answer::Yes) != Answer::Yes)
+    if (askUser && session.prompter().ask(kDeleteCashEntry) != Answer::Yes)
         return false;
     if (entries.bof() || entries.eof())
         return false;

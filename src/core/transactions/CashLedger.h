@@ -19,6 +19,7 @@
 #include "data/Database.h"
 #include "data/Notation.h"
 #include "transactions/TradeRecords.h"
+#include "data/Prompter.h"
 
 #include <QDate>
 #include <QString>
@@ -92,9 +93,12 @@ inline const QString kTransnummerMissingMessage =
 inline const QString kDatoInvalidMessage = QStringLiteral("Du må ha lovlig dato i Dato-feltet for å lagre transaksjonen");
 inline const QString kBeløpMissingMessage = QStringLiteral("Du må fylle ut Beløp-feltet for å lagre transaksjonen");
 inline const QString kEditCashEntryQuestion = QStringLiteral("Er du sikker på at du vil editere posten?");
+inline const Question kEditCashEntry{"cash.edit", QuestionKind::Confirmation, kEditCashEntryQuestion};
 inline const QString kDeleteCashEntryQuestion = QStringLiteral("Vil du virkelig slette denne posten?");
+inline const Question kDeleteCashEntry{"cash.delete", QuestionKind::Confirmation, kDeleteCashEntryQuestion};
 inline const QString kNoCashEntriesMessage = QStringLiteral("Det er ingen transaksjoner registrert i databasen.");
 inline const QString kCashSeekPrompt = QStringLiteral("Velg Transnummer / Ticker / Dato / Trans Type å søke etter: ");
+inline const Question kCashSeek{.id = "cash.seek", .kind = QuestionKind::Input, .text = kCashSeekPrompt};
 inline const QString kDatoProtectedMessage =
     QStringLiteral("Kan ikke endre Dato, siden posten stammer fra kjøp/salg/utbytte");
 inline const QString kTickerProtectedMessage =

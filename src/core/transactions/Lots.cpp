@@ -219,7 +219,7 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
     // take a number in use either.
     if (number != oldNumber && numberTaken(db, number, isNew ? 0 : lots->rowid()))
         return refuse(kTransnummerFinnesMessage, Transnummer);
-    if (!isNew && askUser && session.prompter().ask(kSaveLotQuestion, Buttons::YesNo) != Answer::Yes) {
+    if (!isNew && askUser && session.prompter().ask(kSaveLot) != Answer::Yes) {
         LotSaveResult declined;
         declined.outcome = TradeOutcome::Declined;
         return declined;
@@ -271,7 +271,7 @@ bool AvsluttetKjøp(Session &session, const LotForm &form, ResultSet *lots, bool
 {
     if (!changed)
         return true;
-    switch (session.prompter().ask(kLotChangedQuestion, Buttons::YesNoCancel)) {
+    switch (session.prompter().ask(kLotChanged)) {
     case Answer::Yes: {
         const LotSaveResult saved = SaveLot(session, form, lots, false);
         if (!saved.message.isEmpty())
@@ -287,7 +287,7 @@ bool AvsluttetKjøp(Session &session, const LotForm &form, ResultSet *lots, bool
 
 TradeResult DeleteLot(Session &session, ResultSet &lots, bool askUser)
 {
-    if (askUser && session.prompter().ask(kDeleteLotQuestion, Buttons::YesNoCancel) != Answer::Yes)
+    if (askUser && session.prompter().ask(kDeleteLot) != Answer::Yes)
         return Declined();
     if (lots.bof() || lots.eof())
         return Declined();
@@ -327,7 +327,7 @@ bool AskOriginalValues(Session &session, const QString &lotNumber, const QString
 {
     Prompter &prompter = session.prompter();
     if (askUser && !shownType.isEmpty() && shownType != kTypeKjøp
-        && prompter.ask(kEventLotQuestion, Buttons::YesNo, kEventLotTitle) != Answer::Yes)
+        && prompter.ask(kEventLot) != Answer::Yes)
         return false;
     // A price or brokerage that is no number stops here instead of being stored as 0.
     const auto notANumber = [&](const QString &text, const QString &message) {
@@ -336,16 +336,16 @@ bool AskOriginalValues(Session &session, const QString &lotNumber, const QString
         prompter.inform(message);
         return true;
     };
-    const std::optional<QString> kurs = prompter.input(kOriginalKursPrompt, kOriginalTitle, pending.kurs);
+    const std::optional<QString> kurs = prompter.input(kOriginalKurs.withDefaultText(pending.kurs));
     if (!kurs || kurs->trimmed().isEmpty() || notANumber(*kurs, kKursNotNumberMessage))
         return false;
     pending.kurs = *kurs;
-    const std::optional<QString> dato = prompter.input(kOriginalDatoPrompt, kOriginalTitle, pending.dato);
+    const std::optional<QString> dato = prompter.input(kOriginalDato.withDefaultText(pending.dato));
     const QString datoText = dato ? DateFromText(*dato, session.today(), session.notation) : QString();
     if (datoText.isEmpty())
         return false;
     pending.dato = datoText;
-    const std::optional<QString> kurtasje = prompter.input(kOriginalKurtasjePrompt, kOriginalTitle, pending.kurtasje);
+    const std::optional<QString> kurtasje = prompter.input(kOriginalKurtasje.withDefaultText(pending.kurtasje));
     if (!kurtasje || kurtasje->trimmed().isEmpty() || notANumber(*kurtasje, kKurtasjeNotNumberMessage))
         return false;
     pending.kurtasje = *kurtasje;

@@ -24,6 +24,7 @@
 //   leaving Antall or Kurs, Kurtasje empty  BeregnKurtasje, AntallForKurtasje (CashLedger.h)
 
 #include "data/Database.h"
+#include "data/Prompter.h"
 #include "transactions/TradeRecords.h"
 
 #include <QString>
@@ -39,8 +40,11 @@ inline const QString kLotTickerMissingMessage = QStringLiteral("Du må fylle ut 
 inline const QString kSymbolUnknownMessage = QStringLiteral(
     "Valgte symbol eksisterer ikke. Registrer symbolet i verdipapir registeret før du lagrer kjøpet.");
 inline const QString kSaveLotQuestion = QStringLiteral("Er du sikker på at du vil lagre endringer?");
+inline const Question kSaveLot{"lot.save", QuestionKind::Confirmation, kSaveLotQuestion};
 inline const QString kLotChangedQuestion = QStringLiteral("Posten er endret. \nVil du lagre endringer?");
+inline const Question kLotChanged{"lot.changed", QuestionKind::Choice, kLotChangedQuestion, Buttons::YesNoCancel};
 inline const QString kDeleteLotQuestion = QStringLiteral("Vil du virkelig slette posten?");
+inline const Question kDeleteLot{"lot.delete", QuestionKind::Confirmation, kDeleteLotQuestion, Buttons::YesNoCancel};
 inline const QString kDerivedLotMessage = QStringLiteral(
     "Posten er en Fisjon/Fusjon/Justering post, og kan ikke slettes pga Restbalanse på kjøp. Slett kjøpsposten "
     "som posten ble derivert fra først. Kjøpsposten som må slettes har det samme Transnummer som denne posten, "
@@ -57,10 +61,20 @@ inline const QString kEventLotQuestion = QStringLiteral(
     "Posten du prøver å endre er en hendelsespost (en tildelt post fra splitt/fisjon etc.). Er du sikker på at "
     "du vil endre de originale verdiene for denne transaksjonen?");
 inline const QString kEventLotTitle = QStringLiteral("Endre Hendelsespost");
+inline const Question kEventLot{"lot.eventLot", QuestionKind::Warning, kEventLotQuestion, Buttons::YesNo,
+                                kEventLotTitle};
 inline const QString kOriginalTitle = QStringLiteral("Originale Verdier");
 inline const QString kOriginalKursPrompt = QStringLiteral("Original Kurs for Kjøpet");
 inline const QString kOriginalDatoPrompt = QStringLiteral("Original Kjøpsdato for Kjøpet");
 inline const QString kOriginalKurtasjePrompt = QStringLiteral("Original Kurtasje for Kjøpet");
+inline const Question kOriginalKurs{
+    .id = "lot.originalKurs", .kind = QuestionKind::Input, .text = kOriginalKursPrompt, .title = kOriginalTitle};
+inline const Question kOriginalDato{
+    .id = "lot.originalDato", .kind = QuestionKind::Input, .text = kOriginalDatoPrompt, .title = kOriginalTitle};
+inline const Question kOriginalKurtasje{.id = "lot.originalKurtasje",
+                                        .kind = QuestionKind::Input,
+                                        .text = kOriginalKurtasjePrompt,
+                                        .title = kOriginalTitle};
 
 // The original acquisition values typed with "Sett Originale verdier for Kjøp" and not yet
 // saved (VentendeOriginalverdier): price, purchase date (a date text) and brokerage.

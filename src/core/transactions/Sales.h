@@ -26,6 +26,7 @@
 //   brokerage of an empty Kurtasje          BeregnKurtasje, AntallForKurtasje (CashLedger.h)
 
 #include "data/Database.h"
+#include "data/Prompter.h"
 #include "transactions/TradeRecords.h"
 
 #include <QDate>
@@ -40,10 +41,13 @@ inline const QString kSaleDatoInvalidMessage = QStringLiteral("Du må ha lovlig 
 inline const QString kSaleAntallMissingMessage = QStringLiteral("Du må fylle ut Antall feltet for å lagre salget");
 inline const QString kSaleTickerMissingMessage = QStringLiteral("Du må fylle ut Symbol feltet for å lagre salget");
 inline const QString kSaveSaleQuestion = QStringLiteral("Er du sikker på at du vil lagre posten?");
+inline const Question kSaveSale{"sale.save", QuestionKind::Confirmation, kSaveSaleQuestion};
 inline const QString kIncompleteSaleQuestion =
     QStringLiteral("Incomplete recordset, do you want to continue editing this record (if you press No, the "
                    "changes will be cancelled)?");
 inline const QString kIncompleteSaleTitle = QStringLiteral("Incomplete recordset");
+inline const Question kIncompleteSale{"sale.incomplete", QuestionKind::Choice, kIncompleteSaleQuestion,
+                                      Buttons::YesNo, kIncompleteSaleTitle};
 inline const QString kSellingStatus = QStringLiteral("Selger Aksjer...");
 inline const QString kUpdatingSaleStatus = QStringLiteral("Oppdaterer Aksjer...");
 inline const QString kBuildingListStatus = QStringLiteral("Henter opp kjøpsposter for Ticker...");
@@ -60,12 +64,18 @@ inline const QString kLaterLotQuestion =
     QStringLiteral("Advarsel : Et eller flere av kjøpene i listen har kjøps dato etter handle dato.\n"
                    "Vil du fremdeles utføre salget?");
 inline const QString kLaterLotTitle = QStringLiteral("Execute Sale");
+inline const Question kLaterLot{"sale.laterLot", QuestionKind::Warning, kLaterLotQuestion, Buttons::YesNo,
+                                kLaterLotTitle};
 inline const QString kMaxAntallMessage = QStringLiteral("Kan ikke selge mer enn max antall!");
 inline const QString kNoLotsForTickerMessage = QStringLiteral("Det er ingen kjøp med ticker");
 inline const QString kNoSalesMessage = QStringLiteral("Det er ingen salg registrert i databasen.");
 inline const QString kFinishSaleQuestion = QStringLiteral("Posten er endret. \nVil du lagre posten?");
 inline const QString kFinishSaleTitle = QStringLiteral("Avslutte Salg");
+inline const Question kFinishSale{"sale.finish", QuestionKind::Choice, kFinishSaleQuestion, Buttons::YesNoCancel,
+                                  kFinishSaleTitle};
 inline const QString kNewSaleChangedQuestion = QStringLiteral("Posten er endret, vil du lagre endringen?");
+inline const Question kNewSaleChanged{"sale.newChanged", QuestionKind::Choice, kNewSaleChangedQuestion,
+                                      Buttons::YesNoCancel};
 inline const QString kDagensInViewModeMessage =
     QStringLiteral("Du må klikke på edit-knappen for å endre dato for kjøpet.");
 

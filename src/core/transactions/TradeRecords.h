@@ -6,6 +6,7 @@
 // and Dividends.h.
 
 #include "data/Database.h"
+#include "data/Prompter.h"
 
 #include <QDate>
 #include <QString>
@@ -81,6 +82,7 @@ inline const QString kTransnummerFinnesMessage =
     QStringLiteral("Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer.");
 inline const QString kTradeSeekPrompt =
     QStringLiteral("Velg Transnummer / Ticker / Antall / Kurs / Dato å søke etter: ");
+inline const Question kTradeSeek{.id = "trade.seek", .kind = QuestionKind::Input, .text = kTradeSeekPrompt};
 // A quantity, price or brokerage typed as something that is no number is refused rather than
 // stored as 0: "12.5" in a Norwegian form would otherwise buy or sell at price 0.
 inline const QString kAntallNotNumberMessage = QStringLiteral("Antall må være et tall");

@@ -497,7 +497,7 @@ void frmVerdipapir::UpdateCurrentRecord()
 
 void frmVerdipapir::SeekRecord()
 {
-    const std::optional<QString> text = prompter().input(kSeekPrompt);
+    const std::optional<QString> text = prompter().input(kRegisterSeek);
     if (!text)
         return;
     SeekResult result;

@@ -11,6 +11,7 @@ namespace {
 
 const QString kChangedQuestion = QStringLiteral("Posten er endret. ") + QLatin1Char('\n') +
                                  QStringLiteral("Vil du lagre endringer?");
+const Question kRecordChanged{"record.changed", QuestionKind::Choice, kChangedQuestion, Buttons::YesNoCancel};
 
 } // namespace
 
@@ -36,7 +37,7 @@ bool RecordFormBase::SaveChangesFirst()
 {
     if (!RecordChanged())
         return true;
-    switch (m_main.prompter().ask(kChangedQuestion, Buttons::YesNoCancel)) {
+    switch (m_main.prompter().ask(kRecordChanged)) {
     case Answer::Yes:
         SaveRecord(false);
         // A refused save keeps the typed record on screen instead of losing it.

@@ -34,11 +34,12 @@ void WidgetPrompter::inform(const QString &text, const QString &title)
     box.exec();
 }
 
-Answer WidgetPrompter::ask(const QString &text, Buttons buttons, const QString &title, Answer defaultAnswer)
+Answer WidgetPrompter::ask(const Question &question)
 {
     NormalCursor cursor;
-    QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question, titleOr(title),
-                    text, QMessageBox::NoButton, QApplication::activeWindow());
+    const Buttons buttons = question.buttons;
+    QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question,
+                    titleOr(question.title), question.text, QMessageBox::NoButton, QApplication::activeWindow());
     QList<QPair<QPushButton *, Answer>> answers;
     const auto add = [&](const QString &caption, QMessageBox::ButtonRole role, Answer answer) {
         answers.append({box.addButton(caption, role), answer});
@@ -58,7 +59,7 @@ Answer WidgetPrompter::ask(const QString &text, Buttons buttons, const QString &
         break;
     }
     for (const auto &[button, answer] : answers)
-        if (answer == defaultAnswer)
+        if (answer == question.defaultAnswer)
             box.setDefaultButton(button);
     box.exec();
     for (const auto &[button, answer] : answers)
@@ -68,13 +69,13 @@ Answer WidgetPrompter::ask(const QString &text, Buttons buttons, const QString &
     return buttons == Buttons::YesNoCancel ? Answer::Cancel : buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
 }
 
-std::optional<QString> WidgetPrompter::input(const QString &prompt, const QString &title, const QString &defaultText)
+std::optional<QString> WidgetPrompter::input(const Question &question)
 {
     NormalCursor cursor;
     QInputDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(titleOr(title));
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(defaultText);
+    dialog.setWindowTitle(titleOr(question.title));
+    dialog.setLabelText(question.text);
+    dialog.setTextValue(question.defaultText);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Avbryt"));
     if (dialog.exec() != QDialog::Accepted)
@@ -112,7 +113,7 @@ void WidgetPrompter::progress(qint64 done, qint64 total)
         return;
     }
     if (!m_progress) {
-        m_break = false;
+        m_cancelPressed = false;
         m_progress = new QProgressDialog(QApplication::activeWindow());
         m_progress->setWindowTitle(kTitle);
         m_progress->setCancelButtonText(QStringLiteral("Avbryt"));
@@ -120,15 +121,18 @@ void WidgetPrompter::progress(qint64 done, qint64 total)
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
         m_progress->setMinimumDuration(500);
-        QObject::connect(m_progress, &QProgressDialog::canceled, [this] { m_break = true; });
+        QObject::connect(m_progress, &QProgressDialog::canceled, [this] { m_cancelPressed = true; });
     }
     // Progress dialogs count in int; scale long totals down to per mille.
     m_progress->setRange(0, 1000);
     m_progress->setValue(int(done * 1000 / total));
 }
 
-bool WidgetPrompter::breakRequested()
+void WidgetPrompter::letEventsRun(bool &breakRequested)
 {
     QApplication::processEvents();
-    return m_break;
+    // The Cancel of the progress dialog is handed over once, so that clearing the flag sticks.
+    if (m_cancelPressed)
+        breakRequested = true;
+    m_cancelPressed = false;
 }

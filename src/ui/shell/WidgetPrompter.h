@@ -18,16 +18,14 @@ public:
     std::function<void(const QString &)> statusSink;
 
     void inform(const QString &text, const QString &title = {}) override;
-    Answer ask(const QString &text, Buttons buttons, const QString &title = {},
-               Answer defaultAnswer = Answer::Yes) override;
-    std::optional<QString> input(const QString &prompt, const QString &title = {},
-                                 const QString &defaultText = {}) override;
+    Answer ask(const Question &question) override;
+    std::optional<QString> input(const Question &question) override;
     FailureChoice failure(const QString &text) override;
     void status(const QString &text) override;
     void progress(qint64 done, qint64 total) override;
-    bool breakRequested() override;
+    void letEventsRun(bool &breakRequested) override;
 
 private:
     QPointer<QProgressDialog> m_progress;
-    bool m_break = false;
+    bool m_cancelPressed = false;
 };

@@ -37,6 +37,7 @@ const QString kCaption = QStringLiteral("Fyrval Aksje Hushol ");
 const QString kExitCaption = QStringLiteral("A&vslutt Fyrval Hushol");
 const QString kChangedQuestion = QStringLiteral("Posten er endret. ") + QLatin1Char('\n') +
                                  QStringLiteral("Vil du lagre endringene?");
+const Question kRecordChanged{"main.recordChanged", QuestionKind::Choice, kChangedQuestion, Buttons::YesNoCancel};
 const QString kCannotPrint = QStringLiteral("Klarer ikke å skrive ut vinduet.");
 const QString kCannotOpen = QStringLiteral("Klarer ikke å åpne vindu");
 const QString kCannotCopy = QStringLiteral("Unable to copy selected text.");
@@ -488,7 +489,7 @@ bool frmMain::saveChangesFirst(RecordWindow &window)
 {
     if (!window.RecordChanged())
         return true;
-    switch (prompter().ask(kChangedQuestion, Buttons::YesNoCancel)) {
+    switch (prompter().ask(kRecordChanged)) {
     case Answer::Yes:
         window.SaveRecord(false);
         // A refused save keeps the typed record on screen instead of losing it.

@@ -14,7 +14,10 @@
 
 namespace {
 
-const QString kLeaveWithoutSelection = QStringLiteral("Do you want to leave the list without any selection?");
+const QString kLeaveWithoutSelectionQuestion =
+    QStringLiteral("Do you want to leave the list without any selection?");
+const Question kLeaveWithoutSelection{"list.leaveWithoutSelection", QuestionKind::Confirmation,
+                                      kLeaveWithoutSelectionQuestion};
 
 } // namespace
 
@@ -92,7 +95,7 @@ void frmValgBox::ok()
         if (m_list->item(row)->isSelected())
             chosen << m_list->item(row)->text();
     if (chosen.isEmpty() && m_list->count() > 0 &&
-        m_main.prompter().ask(kLeaveWithoutSelection, Buttons::YesNo) == Answer::No)
+        m_main.prompter().ask(kLeaveWithoutSelection) == Answer::No)
         return;
     m_result = chosen.join(QLatin1Char(';'));
     accept();

@@ -43,6 +43,8 @@ const QString kResetRestQuestion = QStringList{
     QString(),
     QStringLiteral("ER DU 100% SIKKER PÅ AT DU VIL SETTE REST LIK ANTALL ?"),
 }.join(QLatin1Char('\n'));
+const Question kResetRest{"lot.resetRest", QuestionKind::Warning, kResetRestQuestion, Buttons::YesNo,
+                          kResetRestTitle};
 
 } // namespace
 
@@ -390,7 +392,7 @@ void frmKjop::UpdateCurrentRecord()
 void frmKjop::SeekRecord()
 {
     frmMain &main = mainWindow();
-    const std::optional<QString> answer = main.prompter().input(kTradeSeekPrompt);
+    const std::optional<QString> answer = main.prompter().input(kTradeSeek);
     if (!answer)
         return;
     try {
@@ -694,6 +696,6 @@ void frmKjop::recomputeRest()
 
 void frmKjop::askResetRest()
 {
-    if (mainWindow().prompter().ask(kResetRestQuestion, Buttons::YesNo, kResetRestTitle) == Answer::Yes)
+    if (mainWindow().prompter().ask(kResetRest) == Answer::Yes)
         m_rest->setText(m_antall->text());
 }

@@ -549,7 +549,7 @@ bool frmSalg::AvsluttetRecord()
             if (hasCurrent() && m_shown && IsDividendRow(*m_shown)) {
                 if (!RecordChanged())
                     return true;
-                switch (prompter().ask(kFinishSaleQuestion, Buttons::YesNoCancel, kFinishSaleTitle)) {
+                switch (prompter().ask(kFinishSale)) {
                 case Answer::Cancel:
                     return false;
                 case Answer::Yes:
@@ -570,7 +570,7 @@ bool frmSalg::AvsluttetRecord()
                 applyResult(result);
                 return result.done();
             }
-            switch (prompter().ask(kFinishSaleQuestion, Buttons::YesNoCancel, kFinishSaleTitle)) {
+            switch (prompter().ask(kFinishSale)) {
             case Answer::Cancel:
                 return false;
             case Answer::No:
@@ -595,7 +595,7 @@ bool frmSalg::AvsluttetRecord()
         }
         if (p_MaintainValue == ViewMode || !RecordChanged())
             return true;
-        switch (prompter().ask(kNewSaleChangedQuestion, Buttons::YesNoCancel)) {
+        switch (prompter().ask(kNewSaleChanged)) {
         case Answer::Cancel:
             return false;
         case Answer::Yes:
@@ -707,7 +707,7 @@ void frmSalg::SeekRecord()
 {
     if (!settleOpenSale())
         return;
-    const std::optional<QString> answer = prompter().input(kTradeSeekPrompt);
+    const std::optional<QString> answer = prompter().input(kTradeSeek);
     if (!answer || answer->trimmed().isEmpty())
         return;
     TradeSeekResult found;
@@ -863,7 +863,8 @@ void frmSalg::listeClicked(int row, int column)
         std::optional<HandAllocation> hand;
         // Asked again until the quantity fits the lot; nothing typed keeps the cell.
         while (!hand) {
-            const std::optional<QString> answer = prompter().input(HandAllocationPrompt(lot, n), {}, shown);
+            const std::optional<QString> answer =
+                prompter().input(HandAllocationQuestion(lot, n).withDefaultText(shown));
             if (!answer || answer->trimmed().isEmpty())
                 break;
             hand = TypeIntoSolgt(m_list, std::size_t(row), *answer, number(m_antall), n);

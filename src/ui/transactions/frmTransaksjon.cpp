@@ -237,7 +237,7 @@ void frmTransaksjon::UpdateCurrentRecord()
 void frmTransaksjon::SeekRecord()
 {
     frmMain &main = mainWindow();
-    const std::optional<QString> answer = main.prompter().input(kCashSeekPrompt);
+    const std::optional<QString> answer = main.prompter().input(kCashSeek);
     if (!answer)
         return;
     CashSeekResult found = SeekCashEntries(main.session(), *answer);

@@ -95,7 +95,7 @@ TEST(RegisterSave, RefusalsAndFailuresWriteNothingAndSayWhy)
         RegisterRecord form = c.stored ? ReadRegisterRecord(records, *s.p.session) : NewRegisterRecord();
         c.edit(form);
         if (c.answer)
-            s.p.prompter.answers.push_back(*c.answer);
+            s.p.prompter.expect("register.change", *c.answer);
         const QString before = tableDump(s.p.db(), table);
 
         const SaveResult result = SaveSecurity(*s.p.session, form, c.stored ? &records : nullptr, c.answer.has_value());
@@ -216,7 +216,7 @@ struct RenameFixture : StoredSecurity {
 TEST(RegisterRename, YesMovesLotsSalesCashEntriesAndPricesToTheNewSymbol)
 {
     RenameFixture f;
-    f.p.prompter.answers = {Answer::Yes};
+    f.p.prompter.expect("register.rename", Answer::Yes);
     const RenameResult result = RenameSecurity(*f.p.session, "NHY", "nhx", true);
     EXPECT_EQ(result.step, RenameStep::Renamed);
     EXPECT_EQ(f.p.prompter.messages, QStringList{"Vil du endre kode fra NHY til NHX?"});
@@ -251,7 +251,7 @@ TEST(RegisterRename, RefusedOrDeclinedRenamesNothing)
         SCOPED_TRACE(c.newTicker);
         RenameFixture f;
         if (c.answer)
-            f.p.prompter.answers.push_back(*c.answer);
+            f.p.prompter.expect("register.rename", *c.answer);
         const QString lots = tableDump(f.p.db(), db::Aksjekjøp::table);
         const RenameResult result = RenameSecurity(*f.p.session, "NHY", c.newTicker, true);
         EXPECT_EQ(result.step, c.step);
@@ -286,7 +286,7 @@ TEST(RegisterRename, NoThenSaveIsRefusedWithPurchasesAndARowRenameWithout)
 {
     {
         RenameFixture f;
-        f.p.prompter.answers = {Answer::No};
+        f.p.prompter.expect("register.rename", Answer::No);
         ASSERT_EQ(RenameSecurity(*f.p.session, "NHY", "NHX", true).step, RenameStep::Declined);
         ResultSet records = f.records();
         RegisterRecord form = ReadRegisterRecord(records, *f.p.session);
@@ -300,7 +300,7 @@ TEST(RegisterRename, NoThenSaveIsRefusedWithPurchasesAndARowRenameWithout)
         RenameFixture f;
         f.p.db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = 'NHY'")
                              .arg(quoted(db::Aksjekjøp::table), quoted(db::Aksjekjøp::Ticker)));
-        f.p.prompter.answers = {Answer::No};
+        f.p.prompter.expect("register.rename", Answer::No);
         ASSERT_EQ(RenameSecurity(*f.p.session, "NHY", "NHX", true).step, RenameStep::Declined);
         ResultSet records = f.records();
         RegisterRecord form = ReadRegisterRecord(records, *f.p.session);
@@ -326,14 +326,14 @@ TEST(RegisterDelete, RefusedWhilePurchasesExistAndAskedFirst)
 
     s.p.db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = 'NHY'")
                          .arg(quoted(db::Aksjekjøp::table), quoted(db::Aksjekjøp::Ticker)));
-    s.p.prompter.answers = {Answer::No};
+    s.p.prompter.expect("register.delete", Answer::No);
     result = DeleteSecurity(*s.p.session, records, true);
     EXPECT_FALSE(result.deleted);
     EXPECT_EQ(result.message, "");
     EXPECT_EQ(s.p.prompter.messages, QStringList{"Vil du virkelig slette denne posten?"});
     EXPECT_TRUE(SecurityExists(s.p.db(), "NHY"));
 
-    s.p.prompter.answers = {Answer::Yes};
+    s.p.prompter.expect("register.delete", Answer::Yes);
     result = DeleteSecurity(*s.p.session, records, true);
     EXPECT_TRUE(result.deleted);
     EXPECT_FALSE(SecurityExists(s.p.db(), "NHY"));

@@ -252,12 +252,12 @@ TEST(CashEntrySave, ChangedEntryAsksFirstWhenToldAndFollowsInTheSet)
     form.Transnummer = "T9";
     form.Beløp = "250";
 
-    p.prompter.answers = {Answer::No};
+    p.prompter.expect("cash.edit", Answer::No);
     EXPECT_EQ(SaveCashEntry(*p.session, form, &entries, true), "");
     EXPECT_EQ(ledger(p.db()), QStringList({"T1|Kjøp av aksjer|100"}));
     EXPECT_EQ(p.prompter.messages, QStringList({kEditCashEntryQuestion}));
 
-    p.prompter.answers = {Answer::Yes};
+    p.prompter.expect("cash.edit", Answer::Yes);
     EXPECT_EQ(SaveCashEntry(*p.session, form, &entries, true), "");
     EXPECT_EQ(ledger(p.db()), QStringList({"T9|Kjøp av aksjer|250"}));
     EXPECT_EQ(entries.value(Transnummer).toString(), "T9");
@@ -302,7 +302,8 @@ TEST(CashEntryDelete, AsksAndRemovesTheCurrentEntry)
     addEntries(p.db(), {{"T1", "", "2003-01-10", 1, {}}, {"T2", "", "2003-01-11", 2, {}}, {"T3", "", "2003-01-12", 3, {}}});
     ResultSet entries = LoadCashEntries(p.db());
     entries.moveTo(1);
-    p.prompter.answers = {Answer::No, Answer::Yes};
+    p.prompter.expect("cash.delete", Answer::No);
+    p.prompter.expect("cash.delete", Answer::Yes);
     EXPECT_FALSE(DeleteCashEntry(*p.session, entries, true));
     EXPECT_EQ(entries.count(), 3);
     EXPECT_TRUE(DeleteCashEntry(*p.session, entries, true));

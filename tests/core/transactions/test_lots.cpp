@@ -10,6 +10,14 @@ LotForm shown(TradePortfolio &p, ResultSet &lot)
     return ShownLot(lot, *p.session);
 }
 
+// The answers typed into the input boxes for the original price, date and brokerage, in turn.
+void expectOriginalValues(ScriptedPrompter &prompter, const QStringList &typed)
+{
+    const char *const boxes[] = {"lot.originalKurs", "lot.originalDato", "lot.originalKurtasje"};
+    for (qsizetype i = 0; i < typed.size(); ++i)
+        prompter.expectInput(boxes[i], typed[i]);
+}
+
 } // namespace
 
 TEST(Lots, ANewLotHasItsWholeQuantityLeftAndACashEntry)
@@ -157,7 +165,7 @@ TEST(Lots, AnsweringNoLeavesTheLotAsItWas)
     ResultSet lot = p.lot("A1");
     LotForm form = shown(p, lot);
     form.Kurs = "99";
-    p.prompter.answers = {Answer::No};
+    p.prompter.expect("lot.save", Answer::No);
     EXPECT_EQ(SaveLot(*p.session, form, &lot, true).outcome, TradeOutcome::Declined);
     EXPECT_EQ(p.prompter.messages, QStringList{"Er du sikker på at du vil lagre endringer?"});
     EXPECT_DOUBLE_EQ(number(p.lot("A1"), 0, Kurs), 10);
@@ -188,7 +196,7 @@ TEST(Lots, PendingOriginalValuesGoToTheSaleRowsAtOnceAndToTheLotWhenSaved)
     p.sell("S1", "NHY", "01.02.2003", "20", "20");
     ResultSet lot = p.lot("A1");
     LotForm form = shown(p, lot);
-    p.prompter.inputs = {QString("7,5"), QString("050599"), QString("12")};
+    expectOriginalValues(p.prompter, {"7,5", "050599", "12"});
     ASSERT_TRUE(AskOriginalValues(*p.session, form.Transnummer, form.Type, form.pending, true));
     EXPECT_EQ(OriginalText(form.pending), "7,5 / 05.05.1999 / 12");
     const ResultSet rows = p.saleRows("S1");
@@ -202,20 +210,18 @@ TEST(Lots, PendingOriginalValuesGoToTheSaleRowsAtOnceAndToTheLotWhenSaved)
 
     // An event lot asks first; an empty answer stops with what was given before it pending.
     OriginalValues pending;
-    p.prompter.answers = {Answer::Yes};
-    p.prompter.inputs = {QString("3"), QString()};
+    p.prompter.expect("lot.eventLot", Answer::Yes);
+    expectOriginalValues(p.prompter, {"3", ""});
     EXPECT_FALSE(AskOriginalValues(*p.session, "A1", "Fisjon", pending, true));
     EXPECT_EQ(pending.kurs, "3");
     EXPECT_TRUE(pending.dato.isEmpty());
     EXPECT_TRUE(p.prompter.messages.contains(kEventLotQuestion));
 
     // A price or brokerage that is no number stops with its message and writes nothing.
-    for (const auto &[inputs, message] :
-         {std::pair{std::deque<std::optional<QString>>{QString("7.5")}, kKursNotNumberMessage},
-          std::pair{std::deque<std::optional<QString>>{QString("8"), QString("050599"), QString("tolv")},
-                    kKurtasjeNotNumberMessage}}) {
+    for (const auto &[inputs, message] : {std::pair{QStringList{"7.5"}, kKursNotNumberMessage},
+                                          std::pair{QStringList{"8", "050599", "tolv"}, kKurtasjeNotNumberMessage}}) {
         OriginalValues typed;
-        p.prompter.inputs = inputs;
+        expectOriginalValues(p.prompter, inputs);
         EXPECT_FALSE(AskOriginalValues(*p.session, "A1", "Kjøp", typed, true));
         EXPECT_EQ(p.prompter.messages.last(), message);
         EXPECT_DOUBLE_EQ(number(p.saleRows("S1"), 0, db::Aksjesalg::OriginalKjøpskurs), 7.5);
@@ -238,7 +244,7 @@ TEST(Lots, DeleteGuards)
     EXPECT_EQ(p.count(table), 3);
 
     ResultSet parent = p.lot("B1");
-    p.prompter.answers = {Answer::Cancel};
+    p.prompter.expect("lot.delete", Answer::Cancel);
     EXPECT_EQ(DeleteLot(*p.session, parent, true).outcome, TradeOutcome::Declined);
     EXPECT_TRUE(DeleteLot(*p.session, parent, false).done());
     ExpectBooksBalance(p.db());
@@ -287,7 +293,8 @@ TEST(Lots, FinishingEditModeAsksWhenTheLotWasChanged)
 
     form.Kurs = "11";
     ASSERT_TRUE(LotChanged(form, &lot, *p.session));
-    p.prompter.answers = {Answer::Cancel, Answer::No, Answer::Yes};
+    for (const Answer answer : {Answer::Cancel, Answer::No, Answer::Yes})
+        p.prompter.expect("lot.changed", answer);
     EXPECT_FALSE(AvsluttetKjøp(*p.session, form, &lot, true));
     EXPECT_TRUE(AvsluttetKjøp(*p.session, form, &lot, true));
     EXPECT_DOUBLE_EQ(number(p.lot("A1"), 0, Kurs), 10);
@@ -297,7 +304,7 @@ TEST(Lots, FinishingEditModeAsksWhenTheLotWasChanged)
 
     // A save that is refused keeps the window in edit mode and says why.
     form.Antall = "0";
-    p.prompter.answers = {Answer::Yes};
+    p.prompter.expect("lot.changed", Answer::Yes);
     EXPECT_FALSE(AvsluttetKjøp(*p.session, form, &lot, true));
     EXPECT_EQ(p.prompter.messages.last(), kLotAntallMissingMessage);
 }

@@ -221,7 +221,7 @@ TEST(Sales, ALotBoughtAfterTheSaleDateAsksFirst)
     for (const Answer answer : {Answer::No, Answer::Yes}) {
         TradePortfolio p;
         p.buyThreeLots();
-        p.prompter.answers = {answer};
+        p.prompter.expect("sale.laterLot", answer);
         const SaleResult sale = p.saveSale(PortfolioBuilder::saleForm("S1", "NHY", "15.01.2003", "120", "20"));
         EXPECT_EQ(p.prompter.messages.count(
                       "Advarsel : Et eller flere av kjøpene i listen har kjøps dato etter handle dato.\n"
@@ -344,7 +344,8 @@ TEST(Sales, IncompleteFieldsRecordTheAnswerForFinishing)
 {
     TradePortfolio p;
     p.buyThreeLots();
-    p.prompter.answers = {Answer::Yes, Answer::No};
+    p.prompter.expect("sale.incomplete", Answer::Yes);
+    p.prompter.expect("sale.incomplete", Answer::No);
     const SaleForm incomplete = PortfolioBuilder::saleForm("", "NHY", "15.04.2003", "10", "20");
     EXPECT_EQ(UtførSalg(*p.session, incomplete, {}, false, {}).incomplete, IncompleteAnswer::Edit);
     EXPECT_EQ(UtførSalg(*p.session, incomplete, {}, false, {}).incomplete, IncompleteAnswer::Exit);
