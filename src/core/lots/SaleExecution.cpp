@@ -130,33 +130,14 @@ LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const
     return FørstInnFørstUt(std::move(list), antall);
 }
 
-SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &list, bool newSale,
-                     const QString &replacing)
+SaleResult ExecuteSale(Session &session, const SaleOrder &order, const LotList &list, bool newSale,
+                       const QString &replacing)
 {
-    Prompter &prompter = session.prompter();
-    if (const TradeResult check = CheckSale(form, session); !check.done()) {
-        // The failing check is shown first, so that the question says what is missing.
-        prompter.inform(check.message);
-        SaleResult incomplete;
-        incomplete.outcome = TradeOutcome::Declined;
-        incomplete.incomplete =
-            prompter.ask(kIncompleteSale) == Answer::Yes
-                ? IncompleteAnswer::Edit
-                : IncompleteAnswer::Exit;
-        return incomplete;
-    }
-    const Notation &n = session.notation;
-    SaleOrder order;
-    order.number = TextOrEmpty(form.Transnummer, n);
-    order.ticker = form.Ticker.trimmed();
-    order.antall = NumberOrZero(form.Antall, n);
-    order.kurs = NumberOrZero(form.Kurs, n);
-    order.kurtasje = NumberOrZero(form.Kurtasje, n);
-    order.dato = DateValueFromText(form.Dato, session.today(), n);
     // More than the list holds would give a cash entry for shares no row sold.
     if (MoreShares(order.antall, SumLotList(list).rest))
         return saleResult({TradeOutcome::Stopped, kMaxAntallMessage, Antall});
 
+    Prompter &prompter = session.prompter();
     prompter.status(newSale ? kSellingStatus : kUpdatingSaleStatus);
     Database &db = *session.MainDatabase;
     SaleResult result;
@@ -166,6 +147,9 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
     for (bool planAgain = true; planAgain;) {
         planAgain = false;
         static_cast<TradeResult &>(result) = RunTradeCommand(session, [&]() -> TradeResult {
+            // Checked under the write lock: of two sales with one new number, one is refused.
+            if (SaleNumberTaken(db, order.number, replacing))
+                return Refused(kTransnummerFinnesMessage, Transnummer);
             std::optional<SaleUndoPlan> undo;
             if (!replacing.isEmpty())
                 undo = readUndo(db, replacing);
@@ -195,9 +179,32 @@ SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &lis
     return result;
 }
 
+SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &list, bool newSale,
+                     const QString &replacing)
+{
+    Prompter &prompter = session.prompter();
+    if (const TradeResult check = CheckSale(form, session); !check.done()) {
+        // The failing check is shown first, so that the question says what is missing.
+        prompter.inform(check.message);
+        SaleResult incomplete;
+        incomplete.outcome = TradeOutcome::Declined;
+        incomplete.incomplete =
+            prompter.ask(kIncompleteSale) == Answer::Yes ? IncompleteAnswer::Edit : IncompleteAnswer::Exit;
+        return incomplete;
+    }
+    return ExecuteSale(session, ReadSaleForm(form, session), list, newSale, replacing);
+}
+
 bool SaleNumberTaken(Database &db, const QString &number, const QString &openSale)
 {
     return number != openSale && SaleRowTable(db).numberExists(number);
+}
+
+SaleResult SaveSale(Session &session, const SaleOrder &order, const LotList &list, const QString &openSale)
+{
+    if (const TradeResult check = CheckSaleOrder(order); !check.done())
+        return saleResult(check);
+    return ExecuteSale(session, order, list, true, openSale);
 }
 
 SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list, ResultSet *rows, bool isNew,
@@ -206,21 +213,13 @@ SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list
     const TradeResult check = CheckSale(form, session);
     if (!check.done())
         return saleResult(check);
-    Database &db = *session.MainDatabase;
-    const QString number = TextOrEmpty(form.Transnummer, session.notation);
-    if (isNew) {
-        if (SaleNumberTaken(db, number, {}))
-            return saleResult(Refused(kTransnummerFinnesMessage, Transnummer));
-        return UtførSalg(session, form, list, true, {});
+    if (!isNew) {
+        if (askUser && session.prompter().ask(kSaveSale) != Answer::Yes)
+            return saleResult(Declined());
+        if (IsDividendRow(form) && rows && !rows->bof() && !rows->eof())
+            return saleResult(SaveDividendRow(session, form, *rows));
     }
-    if (askUser && session.prompter().ask(kSaveSale) != Answer::Yes)
-        return saleResult(Declined());
-    if (IsDividendRow(form) && rows && !rows->bof() && !rows->eof())
-        return saleResult(SaveDividendRow(session, form, *rows));
-    // Sharing a number with another sale would undo both together.
-    if (SaleNumberTaken(db, number, openSale))
-        return saleResult(Refused(kTransnummerFinnesMessage, Transnummer));
-    return UtførSalg(session, form, list, true, openSale);
+    return SaveSale(session, ReadSaleForm(form, session), list, isNew ? QString() : openSale);
 }
 
 OpenedSale OpenSaleForChange(Session &session, const SaleForm &shown)

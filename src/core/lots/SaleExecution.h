@@ -34,25 +34,32 @@ struct SaleResult : TradeResult {
     bool rebuildList = false;
 };
 
-// UtførSalg: executes the sale of the form over the list's allocation ("Solgt"); with
-// `replacing` the number of a stored sale opened for change, that sale is undone in the same
-// transaction, so the change is all there or not at all. Incomplete fields show the failing
-// check, ask kIncompleteSaleQuestion and record the answer; a quantity above what the list
-// holds stops it with kMaxAntallMessage. Every lot drawn on is read again under the write
-// lock: a lot deleted or renumbered, with another date, quantity, Rest, price or brokerage
-// stops the sale (Stopped) with its message and nothing is written; a lot bought after the
-// sale date asks kLaterLotQuestion first (No stops). Then one sale row per lot drawn on (with
-// its share of the sale's brokerage and of the lot's), each lot's Rest lowered, and one cash
-// entry with the sale's totals. A new sale reports GeneratedRowsMessage. Abort rolls
+// Executes the sale over the list's allocation ("Solgt"); with `replacing` the number of a
+// stored sale opened for change, that sale is undone in the same transaction, so the change
+// is all there or not at all. A quantity above what the list holds stops it with
+// kMaxAntallMessage. Under the write lock: a number that another sale's rows carry is refused
+// with kTransnummerFinnesMessage; every lot drawn on is read again, and a lot deleted or
+// renumbered, with another date, quantity, Rest, price or brokerage stops the sale (Stopped)
+// with its message and nothing is written; a lot bought after the sale date asks
+// kLaterLotQuestion first, without the lock (No stops). Then one sale row per lot drawn on
+// (with its share of the sale's brokerage and of the lot's), each lot's Rest lowered, and one
+// cash entry with the sale's totals. A new sale reports GeneratedRowsMessage. Abort rolls
 // everything back.
+SaleResult ExecuteSale(Session &session, const SaleOrder &order, const LotList &list, bool newSale,
+                       const QString &replacing);
+
+// A sale saved as the sale window saves it: CheckSaleOrder, then executed as a new sale, or
+// as the replacement of the sale open for change (openSale, its number).
+SaleResult SaveSale(Session &session, const SaleOrder &order, const LotList &list, const QString &openSale);
+
+// UtførSalg: ExecuteSale of the window's fields. Incomplete fields show the failing check,
+// ask kIncompleteSaleQuestion and record the answer instead.
 SaleResult UtførSalg(Session &session, const SaleForm &form, const LotList &list, bool newSale,
                      const QString &replacing);
 
-// LagreRecord of the sale window: OKSale's checks; a new sale (isNew) with a number that sale
-// rows carry is refused with kTransnummerFinnesMessage, else executed. A change asks
-// kSaveSaleQuestion when askUser; a shown dividend row (rows positioned on it) is saved in
-// place with its cash entry; a sale opened for change (openSale, its number) is replaced by
-// the form's, refused like a new sale when another sale holds the new number.
+// LagreRecord of the sale window: OKSale's checks; a change asks kSaveSaleQuestion when
+// askUser; a shown dividend row (rows positioned on it) is saved in place with its cash
+// entry; otherwise SaveSale of the fields (openSale only for a change).
 SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list, ResultSet *rows, bool isNew,
                      const QString &openSale, bool askUser);
 

@@ -13,16 +13,6 @@
 #include <QString>
 #include <vector>
 
-// The sale's totals as typed in the window or given on the command line.
-struct SaleOrder {
-    QString number;
-    QString ticker;
-    QDate dato;
-    double antall = 0;
-    double kurs = 0;
-    double kurtasje = 0;
-};
-
 struct RestChange {
     qint64 lotRowid = 0;
     double rest = 0;  // the lot's Rest after the change

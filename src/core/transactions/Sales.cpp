@@ -38,18 +38,37 @@ QString orderOf(TradeSortOrder order)
 
 } // namespace
 
-TradeResult CheckSale(const SaleForm &form, const Session &session)
+SaleOrder ReadSaleForm(const SaleForm &form, const Session &session)
 {
     const Notation &n = session.notation;
-    if (form.Transnummer.trimmed().isEmpty())
+    SaleOrder order;
+    order.number = TextOrEmpty(form.Transnummer, n);
+    order.ticker = form.Ticker.trimmed();
+    order.dato = DateValueFromText(form.Dato, session.today(), n);
+    order.antall = NumberOrZero(form.Antall, n);
+    order.kurs = NumberOrZero(form.Kurs, n);
+    order.kurtasje = NumberOrZero(form.Kurtasje, n);
+    return order;
+}
+
+TradeResult CheckSaleOrder(const SaleOrder &order)
+{
+    if (order.number.trimmed().isEmpty())
         return Refused(kSaleTransnummerMissingMessage, Transnummer);
-    if (!DateValueFromText(form.Dato, session.today(), n).isValid())
+    if (!order.dato.isValid())
         return Refused(kSaleDatoInvalidMessage, Dato);
-    if (!(NumberOrZero(form.Antall, n) > 0))
+    if (!(order.antall > 0))
         return Refused(kSaleAntallMissingMessage, Antall);
-    if (form.Ticker.trimmed().isEmpty())
+    if (order.ticker.isEmpty())
         return Refused(kSaleTickerMissingMessage, Ticker);
-    return CheckPriceAndBrokerage(form.Kurs, form.Kurtasje, n);
+    return {};
+}
+
+TradeResult CheckSale(const SaleForm &form, const Session &session)
+{
+    if (const TradeResult check = CheckSaleOrder(ReadSaleForm(form, session)); !check.done())
+        return check;
+    return CheckPriceAndBrokerage(form.Kurs, form.Kurtasje, session.notation);
 }
 
 QString GeneratedRowsMessage(int count)

@@ -129,6 +129,10 @@ QString OKSale(const SaleForm &form, const Session &session);
 
 // The checks of OKSale in their order, with the field the first failing one concerns.
 TradeResult CheckSale(const SaleForm &form, const Session &session);
+// The checks of a sale's totals: a number, a valid date, a quantity above 0 and a symbol.
+TradeResult CheckSaleOrder(const SaleOrder &order);
+// The sale's totals as the window's fields give them.
+SaleOrder ReadSaleForm(const SaleForm &form, const Session &session);
 
 // A dividend row changed in the sale window: written in place (the current row of `rows`)
 // with its cash entry.

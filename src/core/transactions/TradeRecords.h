@@ -64,6 +64,17 @@ struct CashEntry {
     QString TransType;
 };
 
+// A sale as the user orders it: its totals, read from the sale window's fields or given on
+// the command line.
+struct SaleOrder {
+    QString number;
+    QString ticker;
+    QDate dato;
+    double antall = 0;
+    double kurs = 0;
+    double kurtasje = 0;
+};
+
 // Types of lots (Aksjekjøp.Type) and sale rows (Aksjesalg.Type). An empty lot type counts as
 // an ordinary purchase.
 inline const QString kTypeKjøp = QStringLiteral("Kjøp");
