@@ -182,20 +182,30 @@ int listLots(CliContext &context, const QStringList &args)
 
 // ---------------------------------------------------------------- sales
 
+// A sale as typed into the sale window: its totals, the brokerage empty until one is typed or
+// the window fills it in.
+struct TypedSale {
+    SaleOrder order;
+    std::optional<double> kurtasje;
+};
+
 // The sale window after its fields are typed: the list for the quantity, the brokerage the
 // window fills in, and each --take typed into its lot's "Solgt" cell in order.
-LotList allocate(CliContext &context, const Options &options, SaleForm &form, bool quantityTyped,
+LotList allocate(CliContext &context, const Options &options, TypedSale &sale, bool quantityTyped,
                  const QString &openSale = {})
 {
     Session &session = context.session;
     const Notation &n = session.notation;
-    double antall = NumberOrZero(form.Antall, n);
-    LotList list = VisKjøpsliste(*session.MainDatabase, form.Ticker, antall, openSale);
-    if (quantityTyped && MoreShares(antall, SumLotList(list).rest))
+    SaleOrder &order = sale.order;
+    LotList list = VisKjøpsliste(*session.MainDatabase, order.ticker, order.antall, openSale);
+    if (quantityTyped && MoreShares(order.antall, SumLotList(list).rest))
         throw Refusal(kMaxAntallMessage);
     const auto fillBrokerage = [&] {
-        if (antall != 0 && form.Kurtasje.isEmpty() && !form.Kurs.isEmpty())
-            form.Kurtasje = computedBrokerage(context, form.Antall, form.Kurs);
+        if (order.antall == 0 || sale.kurtasje)
+            return;
+        const QString computed = ComputedBrokerage(session, order.antall, order.kurs);
+        if (!computed.isEmpty())
+            sale.kurtasje = NumberOrZero(computed, n);
     };
     fillBrokerage();
     for (const QString &take : options.takes) {
@@ -208,16 +218,33 @@ LotList allocate(CliContext &context, const Options &options, SaleForm &form, bo
         while (row < list.size() && list[row].Transnummer != lot)
             ++row;
         if (row == list.size())
-            throw Refusal(QStringLiteral("Kjøpet %1 er ikke blant de åpne kjøpene av %2.").arg(lot, form.Ticker));
-        std::optional<HandAllocation> hand = TypeIntoSolgt(list, row, value, antall);
+            throw Refusal(QStringLiteral("Kjøpet %1 er ikke blant de åpne kjøpene av %2.").arg(lot, order.ticker));
+        std::optional<HandAllocation> hand = TypeIntoSolgt(list, row, value, order.antall);
         if (!hand)
             throw Refusal(HandAllocationPrompt(list[row], n));
         list = std::move(hand->list);
-        antall = hand->antall;
-        form.Antall = GeneralNumber(antall, n);
+        order.antall = hand->antall;
         fillBrokerage();
     }
+    order.kurtasje = sale.kurtasje.value_or(0);
     return list;
+}
+
+// The values of the sale options given, as the sale window keeps them once typed.
+void typeSaleOptions(CliContext &context, const Options &options, TypedSale &sale)
+{
+    Session &session = context.session;
+    if (options.has(QStringLiteral("--trans")))
+        sale.order.number = TextOrEmpty(options.value(QStringLiteral("--trans")), session.notation);
+    if (options.has(QStringLiteral("--date")))
+        sale.order.dato = parseDate(QStringLiteral("--date"), options.value(QStringLiteral("--date")), session);
+    if (options.has(QStringLiteral("--price")))
+        sale.order.kurs = parseNumber(QStringLiteral("--price"), options.value(QStringLiteral("--price")));
+    if (options.has(QStringLiteral("--qty")))
+        sale.order.antall = parseNumber(QStringLiteral("--qty"), options.value(QStringLiteral("--qty")));
+    if (options.has(QStringLiteral("--brokerage")))
+        sale.kurtasje = BrokerageValueAsLeft(
+            parseNumber(QStringLiteral("--brokerage"), options.value(QStringLiteral("--brokerage"))));
 }
 
 int sell(CliContext &context, const QStringList &args)
@@ -227,18 +254,13 @@ int sell(CliContext &context, const QStringList &args)
         readOptions(command, args, {"--trans", "--ticker", "--date", "--qty", "--price", "--brokerage"}, {}, true);
     require(options, command, {"--trans", "--ticker", "--date", "--qty", "--price"});
     Session &session = context.session;
-    SaleForm form;
-    form.Transnummer = options.value(QStringLiteral("--trans"));
-    form.Ticker = options.value(QStringLiteral("--ticker")).toUpper();
-    if (!TickerFinnes(*session.MainDatabase, form.Ticker))
+    TypedSale sale;
+    sale.order.ticker = options.value(QStringLiteral("--ticker")).toUpper();
+    if (!TickerFinnes(*session.MainDatabase, sale.order.ticker))
         throw Refusal(kNoLotsForTickerMessage);
-    form.Dato = dateText(context, options, QStringLiteral("--date"));
-    form.Kurs = numberText(context, options, QStringLiteral("--price"));
-    form.Antall = numberText(context, options, QStringLiteral("--qty"));
-    if (options.has(QStringLiteral("--brokerage")))
-        form.Kurtasje = leftAs(context, options, QStringLiteral("--brokerage"), BrokerageAsLeft);
-    const LotList list = allocate(context, options, form, true);
-    return finish(LagreSalg(session, form, list, nullptr, true, {}, false), true);
+    typeSaleOptions(context, options, sale);
+    const LotList list = allocate(context, options, sale, true);
+    return finish(SaveSale(session, sale.order, list, {}), true);
 }
 
 int changeSale(CliContext &context, const QStringList &args)
@@ -252,16 +274,21 @@ int changeSale(CliContext &context, const QStringList &args)
     if (rows.isEmpty())
         throw Refusal(noMatch(number));
     const SaleForm shown = ShownSaleRow(rows, session);
-    const bool dividend = IsDividendRow(shown);
-    SaleForm form = shown;
-    if (!dividend) {
+    if (!IsDividendRow(shown)) {
         const OpenedSale opened = OpenSaleForChange(session, shown);
         if (!opened.done())
             return finish(opened);
-        form = opened.form;
-    } else if (!options.takes.isEmpty()) {
-        throw UsageError(QStringLiteral("--take gjelder ikke en utbyttepost"));
+        TypedSale sale;
+        sale.order = ReadSaleForm(opened.form, session);
+        sale.kurtasje = sale.order.kurtasje;
+        typeSaleOptions(context, options, sale);
+        // The sale is replaced in one write: the lots are listed as if it were undone.
+        const LotList list = allocate(context, options, sale, options.has(QStringLiteral("--qty")), number);
+        return finish(SaveSale(session, sale.order, list, number));
     }
+    if (!options.takes.isEmpty())
+        throw UsageError(QStringLiteral("--take gjelder ikke en utbyttepost"));
+    SaleForm form = shown;
     if (options.has(QStringLiteral("--trans")))
         form.Transnummer = options.value(QStringLiteral("--trans"));
     if (options.has(QStringLiteral("--date")))
@@ -272,11 +299,7 @@ int changeSale(CliContext &context, const QStringList &args)
         form.Antall = numberText(context, options, QStringLiteral("--qty"));
     if (options.has(QStringLiteral("--brokerage")))
         form.Kurtasje = leftAs(context, options, QStringLiteral("--brokerage"), BrokerageAsLeft);
-
-    // The sale is replaced in one write: the lots are listed as if it were undone.
-    const LotList list =
-        dividend ? LotList() : allocate(context, options, form, options.has(QStringLiteral("--qty")), number);
-    return finish(LagreSalg(session, form, list, dividend ? &rows : nullptr, false, number, false));
+    return finish(LagreSalg(session, form, {}, &rows, false, number, false));
 }
 
 int deleteSale(CliContext &context, const QStringList &args)

@@ -161,6 +161,12 @@ QString BrokerageAsLeft(double kurtasje, const Notation &n)
     return FormatNumber(kurtasje, kFormatStandard, n);
 }
 
+double BrokerageValueAsLeft(double kurtasje)
+{
+    const Notation &n = Notation::norwegian();
+    return NumberOrZero(BrokerageAsLeft(kurtasje, n), n);
+}
+
 std::optional<qint32> AntallForKurtasje(double antall)
 {
     // The default rounding mode rounds halves to even.

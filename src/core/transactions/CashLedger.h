@@ -59,6 +59,8 @@ QString ComputedBrokerage(Session &session, double antall, double kurs);
 
 // A brokerage as the trade windows keep it once the field is left: "Standard", whole øre.
 QString BrokerageAsLeft(double kurtasje, const Notation &n);
+// The figure of that text: the brokerage rounded to whole øre as the field shows it.
+double BrokerageValueAsLeft(double kurtasje);
 
 // A quantity as BeregnKurtasje takes it: rounded to the nearest whole number, halves to even;
 // nullopt outside the 32-bit range.
