@@ -73,7 +73,7 @@ int run(const QStringList &arguments)
     Session session(DefaultProgramFolder(folder), prompter);
     if (!todayText.isEmpty())
         session.setToday(parseDate(QStringLiteral("--today"), todayText, session));
-    StartSession(session);
+    StartSession(session, command->name == QLatin1String("init"));
     CliContext context{session, prompter};
     return command->run(context, args);
 }

@@ -36,8 +36,41 @@ Statement &Database::cached(const QString &sql)
     return *found->second;
 }
 
+namespace {
+
+// What a storage failure means for the user, naming the file; "" for other failures.
+QString storageFailure(int primary, const QString &path)
+{
+    switch (primary) {
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Kan ikke åpne databasefilen %1. Kontroller at filen og mappen finnes og at du har "
+                              "tilgang til dem.")
+            .arg(path);
+    case SQLITE_READONLY:
+        return QStringLiteral("Databasefilen %1 er skrivebeskyttet og kan ikke endres.").arg(path);
+    case SQLITE_FULL:
+        return QStringLiteral("Disken er full: kan ikke skrive til databasefilen %1.").arg(path);
+    case SQLITE_IOERR:
+        return QStringLiteral("Lese- eller skrivefeil på disken for databasefilen %1.").arg(path);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Du har ikke tilgang til databasefilen %1.").arg(path);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
 {
+    // The journal beside the file needs a folder the user can write, even for reading.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (folder.isDir() && !folder.isWritable())
+        throw DbError(DbErrorKind::Storage,
+                      QStringLiteral("Kan ikke skrive i mappen %1. Fyrval må kunne skrive i porteføljemappen, også for "
+                                     "å lese den.")
+                          .arg(folder.absoluteFilePath()));
     const bool exists = QFileInfo::exists(path);
     if (exists) {
         const QString refusal = foreignFileMessage(path);
@@ -63,7 +96,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     // The mark goes into the file itself before WAL mode, which would hold it back in the log
     // until a checkpoint and leave the file looking foreign to another connection.
     if (!exists)
@@ -81,6 +114,12 @@ void Database::fail(int rc, const QString &context) const
     const int primary = rc & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw DbError(DbErrorKind::FileDamaged, QStringLiteral("Databasefilen %1 er skadet: %2").arg(m_path, text));
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DbError(DbErrorKind::Busy, QStringLiteral("Et annet program skriver i porteføljen (%1). Vent til det er "
+                                                        "ferdig, og prøv igjen.")
+                                             .arg(m_path));
+    if (const QString cause = storageFailure(primary, m_path); !cause.isEmpty())
+        throw DbError(DbErrorKind::Storage, cause);
     if (rc == SQLITE_CONSTRAINT_CHECK) {
         // Text columns carry a check named "size:<field>"; report the field and its size.
         static const QRegularExpression sizeCheck(QStringLiteral("size:([^\\s]+)"));

@@ -19,6 +19,8 @@ enum class DbErrorKind {
     TextTooLong,   // a text longer than its field allows
     FileDamaged,   // a database file of ours that fails its integrity check
     FileNotOurs,   // a file that is not a database of this program
+    Busy,          // another program holds the write lock longer than the busy timeout
+    Storage,       // the file or its folder cannot be opened, read or written
     Other,
 };
 
@@ -37,6 +39,9 @@ private:
 };
 
 class Database;
+
+// How long a write waits for another program's write to finish before it fails with Busy.
+constexpr int kBusyTimeoutMs = 3000;
 
 // A prepared statement with bound parameters and null-aware typed reads.
 class Statement {

@@ -50,6 +50,38 @@ void createIndex(Database &db, const QString &name, const QString &table, const 
                         columns.join(QStringLiteral(", "))));
 }
 
+// The tables, the view and the indexes of a portfolio file that it does not have yet.
+void createMissingPortfolioObjects(Database &db)
+{
+    Catalog catalog = db.catalog();
+    for (const db::SchemaTable &table : db::portfolioSchema()) {
+        if (catalog.hasTable(table.name))
+            continue;
+        QStringList entries = table.entries;
+        if (table.name == db::FasteData::table)
+            entries += db::extraSettingsEntries();
+        CreateTable(db, table.name, fieldsOf(entries));
+    }
+    if (!catalog.hasTable(db::KjøpOgSalg::view))
+        db.execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(db::KjøpOgSalg::view), KjøpOgSalgSql()));
+    using namespace db;
+    createIndex(db, QStringLiteral("KjøpTransnummer"), Aksjekjøp::table, {Aksjekjøp::Transnummer});
+    createIndex(db, QStringLiteral("KjøpTicker"), Aksjekjøp::table, {Aksjekjøp::Ticker, Aksjekjøp::Dato});
+    createIndex(db, QStringLiteral("SalgTransnummer"), Aksjesalg::table, {Aksjesalg::Transnummer});
+    createIndex(db, QStringLiteral("SalgTransnummerKjøp"), Aksjesalg::table, {Aksjesalg::Transnummer_Kjøp});
+    createIndex(db, QStringLiteral("SalgTicker"), Aksjesalg::table, {Aksjesalg::Ticker});
+    createIndex(db, QStringLiteral("TransaksjonTransnummer"), Transaksjon::table, {Transaksjon::Transnummer});
+    createIndex(db, QStringLiteral("VerdipapirTicker"), Verdipapir2::table, {Verdipapir2::TICKER});
+}
+
+void createMissingHistoryObjects(Database &db)
+{
+    const db::SchemaTable &history = db::historySchema();
+    if (!db.catalog().hasTable(history.name))
+        CreateTable(db, history.name, fieldsOf(history.entries));
+    createIndex(db, db::History::PrimaryKey, history.name, {db::History::Symbol, db::History::RateDate}, true);
+}
+
 } // namespace
 
 void CreateTable(Database &db, const QString &table, const QVector<FieldInfo> &fields)
@@ -75,49 +107,54 @@ QString KjøpOgSalgSql()
 void CreatePortfolioSchema(Database &db)
 {
     Transaction transaction(db);
-    for (const db::SchemaTable &table : db::portfolioSchema()) {
-        QStringList entries = table.entries;
-        if (table.name == db::FasteData::table)
-            entries += db::extraSettingsEntries();
-        CreateTable(db, table.name, fieldsOf(entries));
-    }
-    db.execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(db::KjøpOgSalg::view), KjøpOgSalgSql()));
+    createMissingPortfolioObjects(db);
     using namespace db;
-    createIndex(db, QStringLiteral("KjøpTransnummer"), Aksjekjøp::table, {Aksjekjøp::Transnummer});
-    createIndex(db, QStringLiteral("KjøpTicker"), Aksjekjøp::table, {Aksjekjøp::Ticker, Aksjekjøp::Dato});
-    createIndex(db, QStringLiteral("SalgTransnummer"), Aksjesalg::table, {Aksjesalg::Transnummer});
-    createIndex(db, QStringLiteral("SalgTransnummerKjøp"), Aksjesalg::table, {Aksjesalg::Transnummer_Kjøp});
-    createIndex(db, QStringLiteral("SalgTicker"), Aksjesalg::table, {Aksjesalg::Ticker});
-    createIndex(db, QStringLiteral("TransaksjonTransnummer"), Transaksjon::table, {Transaksjon::Transnummer});
-    createIndex(db, QStringLiteral("VerdipapirTicker"), Verdipapir2::table, {Verdipapir2::TICKER});
     // A new portfolio starts with the settings the settings window shows for an empty record,
     // so that rates and amounts are shown with two decimals from the first report on.
     db.execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (2, 2, 1, 1)")
                    .arg(quoted(FasteData::table), quoted(FasteData::KursPresisjon), quoted(FasteData::BeløpPresisjon),
                         quoted(FasteData::DelOrd), quoted(FasteData::AutomatiskSalg)));
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     transaction.commit();
 }
 
 void CreateHistorySchema(Database &db)
 {
     Transaction transaction(db);
-    const db::SchemaTable &history = db::historySchema();
-    CreateTable(db, history.name, fieldsOf(history.entries));
-    createIndex(db, db::History::PrimaryKey, history.name, {db::History::Symbol, db::History::RateDate}, true);
+    createMissingHistoryObjects(db);
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    transaction.commit();
+}
+
+void BringUpToDate(Database &db, PortfolioFile file)
+{
+    if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion)
+        return;
+    Transaction transaction(db);
+    if (file == PortfolioFile::Main)
+        createMissingPortfolioObjects(db);
+    else
+        createMissingHistoryObjects(db);
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     transaction.commit();
 }
 
 void BlankRowSeeding(Database &db)
 {
+    // Read first: a portfolio whose tables all hold rows is not written, so that a command
+    // that only reads never waits for another program's write.
+    QStringList empty;
+    for (const TableInfo &table : db.catalog().tables())
+        if (!table.isView
+            && db.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1)").arg(quoted(table.name))).toBool())
+            empty << table.name;
+    if (empty.isEmpty())
+        return;
+    // Under the write lock the table may have been filled by another program meanwhile.
     Transaction transaction(db);
-    for (const TableInfo &table : db.catalog().tables()) {
-        if (table.isView)
-            continue;
-        const bool empty =
-            db.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1)").arg(quoted(table.name))).toBool();
-        if (empty)
-            db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table.name)));
-    }
+    for (const QString &table : std::as_const(empty))
+        db.execute(QStringLiteral("INSERT INTO %1 (rowid) SELECT NULL WHERE NOT EXISTS (SELECT 1 FROM %1)")
+                       .arg(quoted(table)));
     transaction.commit();
 }
 
@@ -129,22 +166,54 @@ QString NotBlankRow(const QStringList &fields)
     return QStringLiteral("NOT (") + nulls.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
-std::unique_ptr<Database> OpenWithRepair(const QString &path, void (*createSchema)(Database &))
+namespace {
+
+// A new file is made complete under a temporary name and only then given the file's own name,
+// so that a creation cut short leaves at most a stray temporary file, never a half portfolio.
+void createComplete(const QString &path, PortfolioFile file)
 {
-    const bool existed = QFileInfo::exists(path);
+    const QString building = path + QStringLiteral(".ny");
+    for (const QString &stray : {building, building + QStringLiteral("-wal"), building + QStringLiteral("-shm")})
+        QFile::remove(stray);
+    {
+        std::unique_ptr<Database> db = Database::open(building);
+        if (file == PortfolioFile::Main)
+            CreatePortfolioSchema(*db);
+        else
+            CreateHistorySchema(*db);
+        db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    QFile::remove(building + QStringLiteral("-wal"));
+    QFile::remove(building + QStringLiteral("-shm"));
+    // Another program may have created the file meanwhile: then its file is used.
+    if (!QFile::rename(building, path) && !QFileInfo::exists(path))
+        throw DbError(DbErrorKind::Storage, QStringLiteral("Kan ikke opprette databasefilen %1.").arg(path));
+    QFile::remove(building);
+}
+
+} // namespace
+
+std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists())
+        throw DbError(DbErrorKind::Storage,
+                      QStringLiteral("%1 er en lenke til en fil som ikke finnes. Fyrval oppretter ikke en "
+                                     "databasefil gjennom en lenke.")
+                          .arg(path));
+    if (!info.exists())
+        createComplete(path, file);
     std::unique_ptr<Database> db = Database::open(path);
-    if (!existed) {
-        if (createSchema)
-            createSchema(*db);
+    if (db->checkIntegrity()) {
+        BringUpToDate(*db, file);
         return db;
     }
-    if (db->checkIntegrity())
-        return db;
     db.reset();
     RepairDatabase(path);
     db = Database::open(path);
     if (!db->checkIntegrity())
         throw DbError(DbErrorKind::FileDamaged, QStringLiteral("Databasefilen %1 er skadet og kunne ikke repareres.").arg(path));
+    BringUpToDate(*db, file);
     return db;
 }
 

@@ -24,9 +24,21 @@ void BlankRowSeeding(Database &db);
 // SQL that leaves out a seeded blank row: not every one of the fields is null.
 QString NotBlankRow(const QStringList &fields);
 
-// Opens a database file of ours; a damaged one is repaired first. Throws DbError.
-// createSchema, when given, is run on a file that did not exist before.
-std::unique_ptr<Database> OpenWithRepair(const QString &path, void (*createSchema)(Database &) = nullptr);
+// The two database files of a portfolio.
+enum class PortfolioFile { Main, History };
+
+// The layout version a file of this program is brought up to when it is opened.
+constexpr int kSchemaVersion = 1;
+
+// Brings a file of ours up to kSchemaVersion: the tables, view and indexes that are missing
+// (a file whose creation was cut short) are added. Writes nothing when the file is up to date.
+void BringUpToDate(Database &db, PortfolioFile file);
+
+// Opens a database file of ours, brought up to date; a damaged one is repaired first. A file
+// that is missing is created complete under a temporary name and moved into place only then,
+// so that an interrupted creation leaves no half file; never through a symbolic link.
+// Throws DbError.
+std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file);
 
 // Rebuilds a damaged database of ours from every row that can still be read. The rows go
 // into a copy; only when the copy passes the integrity check does it replace the file, and

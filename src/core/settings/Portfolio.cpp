@@ -36,12 +36,12 @@ void createFolder(const QString &folder)
 
 } // namespace
 
-void StartSession(Session &session)
+void StartSession(Session &session, bool createMissingHistory)
 {
     createFolder(session.ProgramFolder);
     const bool firstStart = !QFileInfo::exists(session.mainDatabasePath());
 
-    session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), &CreatePortfolioSchema);
+    session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), PortfolioFile::Main);
     // Seeding is a convenience: a file that cannot take the rows now still opens.
     try {
         BlankRowSeeding(*session.MainDatabase);
@@ -51,9 +51,9 @@ void StartSession(Session &session)
     // A first start creates the price file too; an installation that has none runs without it,
     // and so does one whose price file cannot be used: the portfolio itself is still sound.
     session.HistoryDatabase.reset();
-    if (firstStart || QFileInfo::exists(session.historyDatabasePath())) {
+    if (firstStart || createMissingHistory || QFileInfo::exists(session.historyDatabasePath())) {
         try {
-            session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), &CreateHistorySchema);
+            session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), PortfolioFile::History);
         } catch (const DbError &error) {
             session.prompter().inform(error.message());
         }

@@ -10,5 +10,7 @@ QString DefaultProgramFolder(const QString &given = {});
 // Brings a session up as the program starts: creates the folder and the database files
 // when missing, seeds blank rows, opens both databases (repairing a damaged file of ours),
 // sets the date format and decimal mark, and loads the settings.
-// Throws DbError (FileNotOurs, ...) when the portfolio cannot be opened.
-void StartSession(Session &session);
+// A portfolio without a price file runs without one unless createMissingHistory (as
+// fyrval-cli init asks) creates it. Throws DbError (FileNotOurs, ...) when the portfolio
+// cannot be opened.
+void StartSession(Session &session, bool createMissingHistory = false);

@@ -1,0 +1,70 @@
+// The portfolio files as another program, a cut-short start or the file system leave them.
+#include "CliRunner.h"
+
+#include "data/Database.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+QString mainFile(const CliRunner &cli)
+{
+    return cli.folder + QStringLiteral("/AKSJE.MDB");
+}
+
+} // namespace
+
+TEST(CliStorage, AWriterHeldBackByAnotherProgramFailsInNorwegianWhileAListingGoesThrough)
+{
+    CliRunner cli;
+    ASSERT_EQ(cli.run({"cash", "add", "--trans", "I1", "--date", "1.3.2003", "--amount", "1000"}).exitCode, 0);
+    auto other = Database::open(mainFile(cli));
+    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+
+    QElapsedTimer timer;
+    timer.start();
+    const CliResult write = cli.run({"cash", "add", "--trans", "I2", "--date", "1.3.2003", "--amount", "5"});
+    EXPECT_EQ(write.exitCode, 3);
+    EXPECT_TRUE(write.err.startsWith("Et annet program skriver i porteføljen (" + mainFile(cli) + ")"))
+        << write.err.toStdString();
+    EXPECT_LT(timer.elapsed(), kBusyTimeoutMs + 4000);
+
+    const CliResult listing = cli.run({"cash", "list"});
+    EXPECT_EQ(listing.exitCode, 0) << listing.err.toStdString();
+    EXPECT_TRUE(listing.out.contains("I1\t"));
+    other->execute(QStringLiteral("ROLLBACK"));
+}
+
+TEST(CliStorage, InitCreatesAMissingPriceFileAndLeavesNoHalfFileBehind)
+{
+    CliRunner cli;
+    ASSERT_EQ(cli.run({"init"}).exitCode, 0);
+    const QString history = cli.folder + QStringLiteral("/HISTORY.MDB");
+    ASSERT_TRUE(QFile::remove(history));
+    // An earlier creation cut short left its temporary file.
+    QFile stray(history + QStringLiteral(".ny"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("half");
+    stray.close();
+
+    ASSERT_EQ(cli.run({"init"}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(history));
+    EXPECT_FALSE(QFile::exists(history + QStringLiteral(".ny")));
+    EXPECT_EQ(QDir(cli.folder).entryList(QDir::Files), QStringList({"AKSJE.MDB", "HISTORY.MDB"}));
+    EXPECT_EQ(cli.run({"security", "add", "NHY"}).exitCode, 0);
+    EXPECT_EQ(cli.run({"security", "rename", "NHY", "NSK"}).exitCode, 0);
+}
+
+TEST(CliStorage, APortfolioFileIsNeverCreatedThroughALink)
+{
+    CliRunner cli;
+    ASSERT_TRUE(QDir().mkpath(cli.folder));
+    const QString outside = cli.dir.filePath(QStringLiteral("utenfor.MDB"));
+    ASSERT_TRUE(QFile::link(outside, mainFile(cli)));
+    const CliResult init = cli.run({"init"});
+    EXPECT_EQ(init.exitCode, 3);
+    EXPECT_TRUE(init.err.contains("gjennom en lenke")) << init.err.toStdString();
+    EXPECT_FALSE(QFile::exists(outside));
+}
