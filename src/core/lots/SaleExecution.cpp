@@ -115,18 +115,8 @@ LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const
     }
     LotList list;
     list.reserve(lots.size());
-    for (const Lot &lot : lots) {
-        LotListRow row;
-        row.rowid = lot.rowid;
-        row.Transnummer = lot.Transnummer;
-        row.Dato = lot.Dato;
-        row.Antall = lot.Antall;
-        row.Rest = lot.Rest;
-        row.Kurs = lot.Kurs;
-        row.Kurtasje = lot.Kurtasje;
-        row.OriginalKjøpsdato = lot.OriginalKjøpsdato;
-        list.push_back(row);
-    }
+    for (const Lot &lot : lots)
+        list.push_back(ListedLot(lot));
     return FørstInnFørstUt(std::move(list), antall);
 }
 

@@ -42,6 +42,20 @@ QString changedLot(const LotListRow &row, const Lot &lot)
 
 } // namespace
 
+LotListRow ListedLot(const Lot &lot)
+{
+    LotListRow row;
+    row.rowid = lot.rowid;
+    row.Transnummer = lot.Transnummer;
+    row.Dato = lot.Dato;
+    row.Antall = lot.Antall;
+    row.Rest = lot.Rest;
+    row.Kurs = lot.Kurs;
+    row.Kurtasje = lot.Kurtasje;
+    row.OriginalKjøpsdato = lot.OriginalKjøpsdato;
+    return row;
+}
+
 SaleUndoPlan PlanSaleUndo(const QString &number, const std::vector<SaleRow> &rows, const std::vector<Lot> &lots,
                           const std::vector<CashEntry> &cash)
 {

@@ -13,6 +13,9 @@
 #include <QString>
 #include <vector>
 
+// A stored lot as the sale window's list shows it, nothing taken from it yet.
+LotListRow ListedLot(const Lot &lot);
+
 struct RestChange {
     qint64 lotRowid = 0;
     double rest = 0;  // the lot's Rest after the change

@@ -24,14 +24,7 @@ Lot lot(qint64 rowid, const QString &number, QDate dato, double antall, double r
 // The list row the sale window shows for a lot, taking `solgt` from it.
 LotListRow listed(const Lot &l, double solgt)
 {
-    LotListRow row;
-    row.rowid = l.rowid;
-    row.Transnummer = l.Transnummer;
-    row.Dato = l.Dato;
-    row.Antall = l.Antall;
-    row.Rest = l.Rest;
-    row.Kurs = l.Kurs;
-    row.Kurtasje = l.Kurtasje;
+    LotListRow row = ListedLot(l);
     row.Solgt = solgt;
     return row;
 }
