@@ -84,8 +84,20 @@ SaleUndoPlan PlanSaleUndo(const QString &number, const std::vector<SaleRow> &row
             undo.rests[index.value()].rest += row.Antall;
         }
     }
-    for (const CashEntry &entry : cash)
+    bool atPriceZero = !rows.empty();
+    for (const SaleRow &row : rows)
+        atPriceZero = atPriceZero && row.Kurs == 0;
+    double saleCash = 0;
+    bool hasSaleCash = false;
+    for (const CashEntry &entry : cash) {
         undo.cashEntries.push_back(entry.rowid);
+        if (entry.TransType == kSalgAvAksjer) {
+            saleCash += entry.Beløp;
+            hasSaleCash = true;
+        }
+    }
+    if (atPriceZero && hasSaleCash)
+        undo.kurtasje = -saleCash;
     return undo;
 }
 

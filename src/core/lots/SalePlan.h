@@ -29,7 +29,9 @@ struct SaleUndoPlan {
     std::vector<RestChange> rests;
     std::vector<qint64> cashEntries;
     double antall = 0;    // the sale's total quantity
-    double kurtasje = 0;  // and brokerage, as its rows hold them
+    // and brokerage, as its rows hold it; a sale at price 0 holds it in its cash entry only,
+    // since its rows carry none
+    double kurtasje = 0;
 };
 
 // rows: the sale's rows; lots: the lots they name (any order); cash: the sale's cash entries.

@@ -115,6 +115,13 @@ TEST(Sales, SaleAtPriceZeroHasNoBrokerageOnItsRows)
         EXPECT_DOUBLE_EQ(number(rows, i, Beløp), 0);
     }
     EXPECT_DOUBLE_EQ(number(p.cash("S1"), 0, db::Transaksjon::Beløp), -30);
+
+    // Opened for change and executed again unchanged, it stays as it was.
+    const OpenedSale opened = OpenSaleForChange(*p.session, ShownSaleRow(rows, *p.session));
+    EXPECT_EQ(opened.form.Kurtasje, "30,00");
+    ASSERT_TRUE(UtførSalg(*p.session, opened.form, VisKjøpsliste(p.db(), "NHY", 120, "S1"), false, "S1").done());
+    EXPECT_DOUBLE_EQ(number(p.cash("S1"), 0, db::Transaksjon::Beløp), -30);
+    EXPECT_EQ(p.saleRows("S1").count(), 2);
 }
 
 TEST(Sales, RefusalsWriteNothing)
