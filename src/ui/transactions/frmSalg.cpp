@@ -150,7 +150,7 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     setTabOrder(m_antall, m_kurs);
     setTabOrder(m_kurs, m_kurtasje);
     setTabOrder(m_kurtasje, m_dato);
-    LinkFields(m_fields);
+    LinkFields(QList<QWidget *>(m_fields.cbegin(), m_fields.cend()));
     setFirstField(m_transnummer);
 
     clearWindow();
