@@ -6,7 +6,7 @@
 #include "register/Register.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
-#include "shell/FieldKeys.h"
+#include "shell/FieldBehaviour.h"
 #include "shell/frmMain.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/TickerDropDown.h"
@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -150,7 +148,10 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     setTabOrder(m_antall, m_kurs);
     setTabOrder(m_kurs, m_kurtasje);
     setTabOrder(m_kurtasje, m_dato);
-    LinkFields(QList<QWidget *>(m_fields.cbegin(), m_fields.cend()));
+    m_fieldBehaviour = new FieldBehaviour(
+        session(), QList<QWidget *>(m_fields.cbegin(), m_fields.cend()),
+        [this](QLineEdit *field) { enterField(field); }, [this](QLineEdit *field) { leaveField(field); }, this);
+    m_fieldBehaviour->addNumberField(m_kurtasje, kFormatStandard);
     setFirstField(m_transnummer);
 
     clearWindow();
@@ -164,7 +165,6 @@ QLineEdit *frmSalg::addField(const QString &name, int maxLength)
     field->setObjectName(name);
     if (maxLength > 0)
         field->setMaxLength(maxLength);
-    field->installEventFilter(this);
     m_fields << field;
     return field;
 }
@@ -367,12 +367,9 @@ bool frmSalg::hasCurrent() const
 
 void frmSalg::clearWindow()
 {
-    {
-        // Leaving the field the cursor was in is no edit of the sale being dropped.
-        const QScopedValueRollback quiet(m_quiet, true);
-        if (isVisible())
-            m_transnummer->setFocus();
-    }
+    // Leaving the field the cursor was in is no edit of the sale being dropped.
+    if (isVisible())
+        m_fieldBehaviour->moveFocusTo(m_transnummer);
     ReleaseRecordSet();
     m_shown.reset();
     m_opened.reset();
@@ -460,8 +457,7 @@ void frmSalg::SaveRecord(bool askUser)
 {
     // Saving from a key or the toolbar does not leave the field being typed in; its rules
     // still apply to what is saved.
-    if (auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget()); focused && m_fields.contains(focused))
-        leaveField(focused);
+    m_fieldBehaviour->leaveFocusedField();
 
     const bool isNew = p_MaintainValue == NewMode;
     recordStatus()->setMessage(isNew ? kSavingStatus : kEditingStatus);
@@ -776,7 +772,7 @@ void frmSalg::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_quiet = true;
+    m_fieldBehaviour->setQuiet(true);
     try {
         RemoveBlankSales(db());
     } catch (const std::exception &) {
@@ -949,36 +945,9 @@ void frmSalg::refreshMaxBeløp()
 
 bool frmSalg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_liste && watched == m_liste->viewport() && event->type() == QEvent::Resize) {
+    if (m_liste && watched == m_liste->viewport() && event->type() == QEvent::Resize)
         fitListeColumns();
-        return RecordFormBase::eventFilter(watched, event);
-    }
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (!field || !m_fields.contains(field)
-        || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
-        return RecordFormBase::eventFilter(watched, event);
-    // Switching to a message box, an open list or another program neither enters nor leaves
-    // the field.
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    if (m_quiet || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return RecordFormBase::eventFilter(watched, event);
-    try {
-        if (event->type() == QEvent::FocusIn)
-            enterField(field);
-        else
-            leaveField(field);
-    } catch (const std::exception &error) {
-        prompter().inform(ErrorText(error));
-    }
     return RecordFormBase::eventFilter(watched, event);
-}
-
-void frmSalg::returnFocus(QLineEdit *field)
-{
-    QTimer::singleShot(0, field, [this, field] {
-        const QScopedValueRollback quiet(m_quiet, true);
-        field->setFocus();
-    });
 }
 
 void frmSalg::enterField(QLineEdit *field)
@@ -986,7 +955,7 @@ void frmSalg::enterField(QLineEdit *field)
     if (!Ubundet) {
         // A sale executed against its lots is changed only through the edit command.
         if (field != m_transnummer)
-            returnFocus(m_transnummer);
+            m_fieldBehaviour->returnFocusTo(m_transnummer);
         return;
     }
     const Session &s = session();
@@ -994,8 +963,6 @@ void frmSalg::enterField(QLineEdit *field)
         AntallOnEntry = m_antall->text();
     } else if (field == m_ticker) {
         TickerOnEntry = m_ticker->text();
-    } else if (field == m_kurtasje && ReadsAsNumber(m_kurtasje->text(), s.notation)) {
-        m_kurtasje->setText(GeneralNumber(number(m_kurtasje), s.notation));
     } else if (field == m_dato) {
         if (const QString date = DateFromText(m_dato->text(), s.today(), s.notation); !date.isEmpty())
             m_dato->setText(date);
@@ -1013,7 +980,7 @@ void frmSalg::leaveField(QLineEdit *field)
     else if (field == m_kurs)
         leaveKurs();
     else if (field == m_kurtasje)
-        leaveKurtasje();
+        OppdaterSalgsfelt();
     else if (field == m_dato)
         leaveDato();
 }
@@ -1088,12 +1055,6 @@ void frmSalg::leaveKurs()
     OppdaterSalgsfelt();
 }
 
-void frmSalg::leaveKurtasje()
-{
-    m_kurtasje->setText(Format(m_kurtasje->text(), kFormatStandard, session().notation));
-    OppdaterSalgsfelt();
-}
-
 void frmSalg::leaveDato()
 {
     const Session &s = session();
@@ -1101,7 +1062,7 @@ void frmSalg::leaveDato()
     if (const QString date = DateFromText(text, s.today(), s.notation); !date.isEmpty())
         m_dato->setText(date);
     else if (!text.trimmed().isEmpty())
-        returnFocus(m_dato);
+        m_fieldBehaviour->returnFocusTo(m_dato);
 }
 
 void frmSalg::cmdDatoClicked()

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class FieldBehaviour;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -88,12 +89,10 @@ private:
     void leaveTicker();
     void leaveAntall();
     void leaveKurs();
-    void leaveKurtasje();
     void leaveDato();
     void chooseTicker(const QString &symbol);
     void fromRegister(const QString &symbol);
     void cmdDatoClicked();
-    void returnFocus(QLineEdit *field);
 
     QLineEdit *m_transnummer = nullptr;
     QLineEdit *m_ticker = nullptr;
@@ -121,8 +120,9 @@ private:
     QRadioButton *m_sorterRegistrert = nullptr;
     QRadioButton *m_sorterTicker = nullptr;
 
-    // The fields whose entering and leaving the window watches.
+    // The fields typed in, in screen order.
     QList<QLineEdit *> m_fields;
+    FieldBehaviour *m_fieldBehaviour = nullptr;
 
     // The sale may be typed in: a new sale, one opened for change, or a row not matched to lots.
     bool Ubundet = true;
@@ -145,6 +145,4 @@ private:
     // The texts of Antall and Ticker when the focus entered them.
     QString AntallOnEntry;
     QString TickerOnEntry;
-    // Set while the window itself moves the focus: leaving a field then is no edit.
-    bool m_quiet = false;
 };
