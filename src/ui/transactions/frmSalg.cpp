@@ -11,21 +11,18 @@
 #include "shell/RecordStatusBar.h"
 #include "shell/TickerDropDown.h"
 #include "transactions/CashLedger.h"
+#include "transactions/LotListGrid.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -36,25 +33,6 @@ namespace {
 const QString kCaption = QStringLiteral("Salg av aksjer");
 const QString kSavingStatus = QStringLiteral("Save record...");
 const QString kEditingStatus = QStringLiteral("Edit record...");
-
-// The lot list: its columns in order, and their share of the grid's width (the date wider,
-// the quantities narrower).
-enum ListeColumn { ColDato, ColAntall, ColRest, ColSolgt, ColKurs, ColKurtasje, ColKursRest, ColKostRest, ColTransnr };
-const QStringList kListeHeaders = {QStringLiteral("Dato for Kjøp"), QStringLiteral("Antall"),
-                                   QStringLiteral("Rest"),          QStringLiteral("Solgt"),
-                                   QStringLiteral("Kurs"),          QStringLiteral("Kurtasje"),
-                                   QStringLiteral("Kurs*Rest"),     QStringLiteral("K*R+R/A*Kurtasje"),
-                                   QStringLiteral("Transnummer")};
-const double kListeWeights[] = {1.3, 0.8, 0.8, 0.8, 0.9, 1.0, 1.1, 1.3, 1.2};
-const QString kSumCaption = QStringLiteral("SUM");
-
-QTableWidgetItem *cell(const QString &text, bool number)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return item;
-}
 
 } // namespace
 
@@ -182,23 +160,19 @@ QLabel *frmSalg::addLabel(const QString &name)
 
 void frmSalg::setupListe()
 {
-    m_liste = new QTableWidget(0, int(kListeHeaders.size()), body());
-    m_liste->setObjectName(QStringLiteral("Liste"));
-    m_liste->setHorizontalHeaderLabels(kListeHeaders);
-    m_liste->verticalHeader()->hide();
-    m_liste->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_liste->setWordWrap(false);
-    m_liste->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_liste->horizontalHeader()->setHighlightSections(false);
-    m_liste->viewport()->installEventFilter(this);
-    QSizePolicy keepPlace = m_liste->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    m_liste->setSizePolicy(keepPlace);
-    m_liste->setMinimumHeight(m_liste->verticalHeader()->defaultSectionSize() * 6);
-    connect(m_liste, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    m_liste = new LotListGrid(body());
+    connect(m_liste, &LotListGrid::solgtClicked, this, [this](int lot) {
         try {
-            listeClicked(row, column);
+            askSolgt(std::size_t(lot));
+        } catch (const std::exception &error) {
+            prompter().inform(ErrorText(error));
+        }
+    });
+    // Any click in the grid brings the computed figures up to date. Connected after the
+    // grid's own handling of the click, this follows a change of the allocation.
+    connect(m_liste, &QTableWidget::cellClicked, this, [this] {
+        try {
+            afterQuantity();
         } catch (const std::exception &error) {
             prompter().inform(ErrorText(error));
         }
@@ -298,17 +272,6 @@ void frmSalg::buildLayout()
     auto *layout = new QVBoxLayout(body());
     layout->addLayout(top);
     layout->addWidget(m_liste, 1);
-}
-
-void frmSalg::fitListeColumns()
-{
-    // The columns share the grid's width less a margin.
-    double total = 0;
-    for (const double weight : kListeWeights)
-        total += weight;
-    const int width = m_liste->viewport()->width() - 4;
-    for (int column = 0; column < m_liste->columnCount(); ++column)
-        m_liste->setColumnWidth(column, int(width * kListeWeights[column] / total));
 }
 
 // ------------------------------------------------------------------ the form
@@ -749,20 +712,7 @@ void frmSalg::ViewRecords()
 
 void frmSalg::CopyGrid()
 {
-    const QList<QTableWidgetSelectionRange> ranges = m_liste->selectedRanges();
-    if (ranges.isEmpty())
-        return;
-    const QTableWidgetSelectionRange &block = ranges.first();
-    QStringList lines;
-    for (int row = block.topRow(); row <= block.bottomRow(); ++row) {
-        QStringList cells;
-        for (int column = block.leftColumn(); column <= block.rightColumn(); ++column) {
-            const QTableWidgetItem *item = m_liste->item(row, column);
-            cells << (item ? item->text() : QString());
-        }
-        lines << cells.join(QLatin1Char('\t'));
-    }
-    QApplication::clipboard()->setText(lines.join(QLatin1Char('\r')));
+    m_liste->copySelection();
 }
 
 void frmSalg::closeEvent(QCloseEvent *event)
@@ -803,76 +753,37 @@ void frmSalg::VisKjøpsliste()
 
 void frmSalg::clearListe()
 {
-    m_liste->clearContents();
-    m_liste->setRowCount(1);
+    m_liste->clearLots();
     m_liste->show();
 }
 
 void frmSalg::showListe()
 {
-    const Notation &n = session().notation;
-    const auto plain = [&](double value) { return GeneralNumber(value, n); };
-    const auto standard = [&](double value) { return FormatNumber(value, kFormatStandard, n); };
-    m_liste->clearContents();
-    m_liste->setRowCount(int(m_list.size()) + 1);
-    int row = 0;
-    for (const LotListRow &lot : m_list) {
-        const std::optional<double> kostRest = KostRest(lot);
-        m_liste->setItem(row, ColDato, cell(DateText(lot.Dato, n), false));
-        m_liste->setItem(row, ColAntall, cell(plain(lot.Antall), true));
-        m_liste->setItem(row, ColRest, cell(plain(lot.Rest), true));
-        m_liste->setItem(row, ColSolgt, cell(plain(lot.Solgt), true));
-        m_liste->setItem(row, ColKurs, cell(plain(lot.Kurs), true));
-        m_liste->setItem(row, ColKurtasje, cell(standard(lot.Kurtasje), true));
-        m_liste->setItem(row, ColKursRest, cell(standard(lot.Kurs * lot.Rest), true));
-        m_liste->setItem(row, ColKostRest, cell(kostRest ? standard(*kostRest) : QString(), true));
-        m_liste->setItem(row, ColTransnr, cell(lot.Transnummer, false));
-        ++row;
-    }
-    const LotListSums sums = SumLotList(m_list);
-    // Its "Solgt" is the sale's quantity.
-    const QStringList sumRow = {kSumCaption,
-                                plain(sums.antall),
-                                plain(sums.rest),
-                                plain(number(m_antall)),
-                                sums.vs,
-                                standard(sums.kurtasje),
-                                standard(sums.kursRest),
-                                standard(sums.kostRest),
-                                QString()};
-    for (int column = 0; column < sumRow.size(); ++column) {
-        QTableWidgetItem *item = cell(sumRow[column], column != ColDato && column != ColKurs);
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-        m_liste->setItem(row, column, item);
-    }
+    m_liste->showLots(m_list, number(m_antall), session().notation);
     m_liste->show();
 }
 
-void frmSalg::listeClicked(int row, int column)
+void frmSalg::askSolgt(std::size_t lot)
 {
-    if (column == ColSolgt && row >= 0 && std::size_t(row) < m_list.size() && Ubundet && !m_antall->isReadOnly()) {
-        const Notation &n = session().notation;
-        const LotListRow &lot = m_list[std::size_t(row)];
-        const QString shown = GeneralNumber(lot.Solgt, n);
-        std::optional<HandAllocation> hand;
-        // Asked again until the quantity fits the lot; nothing typed keeps the cell.
-        while (!hand) {
-            const std::optional<QString> answer =
-                prompter().input(HandAllocationQuestion(lot, n).withDefaultText(shown));
-            if (!answer || answer->trimmed().isEmpty())
-                break;
-            hand = TypeIntoSolgt(m_list, std::size_t(row), *answer, number(m_antall), n);
-        }
-        if (hand) {
-            m_list = std::move(hand->list);
-            m_antall->setText(GeneralNumber(hand->antall, n));
-            AntallOnEntry = m_antall->text();
-            showListe();
-        }
+    if (lot >= m_list.size() || !Ubundet || m_antall->isReadOnly())
+        return;
+    const Notation &n = session().notation;
+    const LotListRow &row = m_list[lot];
+    const QString shown = GeneralNumber(row.Solgt, n);
+    std::optional<HandAllocation> hand;
+    // Asked again until the quantity fits the lot; nothing typed keeps the cell.
+    while (!hand) {
+        const std::optional<QString> answer = prompter().input(HandAllocationQuestion(row, n).withDefaultText(shown));
+        if (!answer || answer->trimmed().isEmpty())
+            break;
+        hand = TypeIntoSolgt(m_list, lot, *answer, number(m_antall), n);
     }
-    afterQuantity();
+    if (hand) {
+        m_list = std::move(hand->list);
+        m_antall->setText(GeneralNumber(hand->antall, n));
+        AntallOnEntry = m_antall->text();
+        showListe();
+    }
 }
 
 void frmSalg::BeregnSnittkost()
@@ -942,13 +853,6 @@ void frmSalg::refreshMaxBeløp()
 }
 
 // ------------------------------------------------------------------ field rules
-
-bool frmSalg::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_liste && watched == m_liste->viewport() && event->type() == QEvent::Resize)
-        fitListeColumns();
-    return RecordFormBase::eventFilter(watched, event);
-}
 
 void frmSalg::enterField(QLineEdit *field)
 {

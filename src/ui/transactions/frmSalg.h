@@ -6,13 +6,13 @@
 #include <optional>
 
 class FieldBehaviour;
+class LotListGrid;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 class Prompter;
 class Session;
 
@@ -40,7 +40,6 @@ public:
     void CopyGrid() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -48,8 +47,6 @@ private:
     QLabel *addLabel(const QString &name);
     void buildLayout();
     void setupListe();
-    void fitListeColumns();
-
 
     SaleForm form() const;
     void showForm(const SaleForm &form);
@@ -82,7 +79,8 @@ private:
     // the average cost and the computed labels.
     void afterQuantity();
     void fillKurtasje();
-    void listeClicked(int row, int column);
+    // A click in the "Solgt" cell of a lot: the quantity to take from it is asked for.
+    void askSolgt(std::size_t lot);
 
     void enterField(QLineEdit *field);
     void leaveField(QLineEdit *field);
@@ -115,7 +113,7 @@ private:
     QLabel *m_kurtasjeKjøp = nullptr;
     QLabel *m_datoKjøp = nullptr;
     QCheckBox *m_beregn = nullptr;
-    QTableWidget *m_liste = nullptr;
+    LotListGrid *m_liste = nullptr;
     QRadioButton *m_sorterDato = nullptr;
     QRadioButton *m_sorterRegistrert = nullptr;
     QRadioButton *m_sorterTicker = nullptr;
