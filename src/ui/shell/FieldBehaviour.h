@@ -36,7 +36,8 @@ public:
     // what it holds is no edit; the field is entered as usual.
     void moveFocusTo(QWidget *field);
     // The same once the focus change under way has ended: back to a field whose text was
-    // refused, or away from a field that may not be typed in.
+    // refused, or away from a field that may not be typed in (a number field sent away from
+    // while it is entered keeps its display format).
     void returnFocusTo(QWidget *field);
     // While quiet no field is entered or left (a window that is closing).
     void setQuiet(bool quiet) { m_quiet = quiet; }
