@@ -6,23 +6,22 @@
 #include "register/RiskHistory.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
+#include "shell/FieldBehaviour.h"
+#include "shell/FieldKeys.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/frmMain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -32,23 +31,6 @@ namespace {
 const QString kCaption = QStringLiteral("Vedlikehold Verdipapir");
 const QString &kRateFormat = kFormatFourDecimals;
 const QString &kAmountFormat = kFormatStandard;
-
-// The line edit a field is typed into: the field itself or the edit of an editable list.
-QLineEdit *lineEditOf(QWidget *field)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(field))
-        return edit;
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        return combo->lineEdit();
-    return nullptr;
-}
-
-// The text replaced by its number in the system's general notation, when it is not empty.
-void showPlainNumber(QLineEdit *field, const Notation &n)
-{
-    if (!field->text().isEmpty())
-        field->setText(GeneralNumber(NumberOrZero(field->text(), n), n));
-}
 
 } // namespace
 
@@ -106,6 +88,16 @@ frmVerdipapir::frmVerdipapir(frmMain &main, QWidget *parent) : RecordFormBase(ma
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
 
+    m_fieldBehaviour = new FieldBehaviour(session(),
+                                          {m_ticker, m_beskrivelse, m_foretagsnummer, m_isin, m_aksjetype, m_kurs,
+                                           m_kursDato, m_årskurs, m_fjor, m_omregnet, m_pålydende, m_riskbeløp,
+                                           m_riskdato, m_linkType, m_linkString},
+                                          [this](QLineEdit *field) { enterField(field); },
+                                          [this](QLineEdit *field) { leaveField(field); }, this);
+    for (QLineEdit *rate : {m_kurs, m_årskurs})
+        m_fieldBehaviour->addNumberField(rate, kRateFormat);
+    for (QLineEdit *amount : {m_fjor, m_omregnet, m_pålydende, m_riskbeløp})
+        m_fieldBehaviour->addNumberField(amount, kAmountFormat);
     setFirstField(m_ticker);
     showForm(NewRegisterRecord());
     m_riskListe->hide();
@@ -124,9 +116,7 @@ QLineEdit *frmVerdipapir::addLine(const QString &name, int maxLength, FieldRule 
 
 void frmVerdipapir::addField(QWidget *field, FieldRule rule)
 {
-    field->installEventFilter(this);
-    m_rules.insert(field, rule);
-    m_fieldOrder << field;
+    m_rules.insert(LineEditOf(field), rule);
 }
 
 QGroupBox *frmVerdipapir::buildGeneral()
@@ -238,10 +228,10 @@ QGroupBox *frmVerdipapir::buildTax()
         ++row;
         return field;
     };
-    m_årskurs = addRow(QStringLiteral("Årskurs"), QStringLiteral("Årskurs"), 15, FieldRule::Rate);
-    m_fjor = addRow(QStringLiteral("Årskurs forrige år"), QStringLiteral("Fjor"), 15, FieldRule::Amount);
-    m_omregnet = addRow(QStringLiteral("Ligningsverdi"), QStringLiteral("Omregnet"), 15, FieldRule::Amount);
-    m_pålydende = addRow(QStringLiteral("Pålydende"), QStringLiteral("Pålydende"), 20, FieldRule::Amount);
+    m_årskurs = addRow(QStringLiteral("Årskurs"), QStringLiteral("Årskurs"), 15, FieldRule::Text);
+    m_fjor = addRow(QStringLiteral("Årskurs forrige år"), QStringLiteral("Fjor"), 15, FieldRule::Text);
+    m_omregnet = addRow(QStringLiteral("Ligningsverdi"), QStringLiteral("Omregnet"), 15, FieldRule::Text);
+    m_pålydende = addRow(QStringLiteral("Pålydende"), QStringLiteral("Pålydende"), 20, FieldRule::Text);
 
     auto *cmd65 = new QPushButton(QStringLiteral("65%"), frame);
     cmd65->setObjectName(QStringLiteral("cmd65"));
@@ -262,7 +252,7 @@ QGroupBox *frmVerdipapir::buildRisk()
     auto *frame = new QGroupBox(QStringLiteral("Risk Informasjon"), this);
     auto *grid = new QGridLayout(frame);
 
-    m_riskbeløp = addLine(QStringLiteral("Riskbeløp"), 0, FieldRule::Amount);
+    m_riskbeløp = addLine(QStringLiteral("Riskbeløp"), 0, FieldRule::Text);
     m_riskbeløp->setAlignment(Qt::AlignRight);
     auto *amountLabel = new QLabel(QStringLiteral("Riskbeløp"), frame);
     amountLabel->setBuddy(m_riskbeløp);
@@ -413,11 +403,8 @@ void frmVerdipapir::NewRecord()
 {
     recordStatus()->setMessage({});
     ReleaseRecordSet();
-    {
-        // Leaving the field the cursor was in is no edit of the record being dropped.
-        const QScopedValueRollback quiet(m_quiet, true);
-        m_ticker->setFocus();
-    }
+    // Leaving the field the cursor was in is no edit of the record being dropped.
+    m_fieldBehaviour->moveFocusTo(m_ticker);
     showForm(NewRegisterRecord());
     m_riskListe->clear();
     m_riskListe->hide();
@@ -535,84 +522,34 @@ void frmVerdipapir::ViewRecords()
 
 void frmVerdipapir::closeEvent(QCloseEvent *event)
 {
-    m_quiet = true;
+    m_fieldBehaviour->setQuiet(true);
     RecordFormBase::closeEvent(event);
 }
 
 // ------------------------------------------------------------------ field rules
 
-bool frmVerdipapir::eventFilter(QObject *watched, QEvent *event)
+void frmVerdipapir::enterField(QLineEdit *field)
 {
-    const auto rule = m_rules.constFind(watched);
-    if (rule == m_rules.cend())
-        return RecordFormBase::eventFilter(watched, event);
-    auto *field = static_cast<QWidget *>(watched);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        // Switching to a message box, an open list or another program neither enters nor
-        // leaves the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (m_quiet || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            break;
-        try {
-            if (event->type() == QEvent::FocusIn)
-                enterField(field);
-            else
-                leaveField(field);
-        } catch (const std::exception &error) {
-            prompter().inform(ErrorText(error));
-        }
-        break;
-    }
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
-            const int index = int(m_fieldOrder.indexOf(field)) + (key->key() == Qt::Key_Up ? -1 : 1);
-            if (index >= 0 && index < m_fieldOrder.size())
-                m_fieldOrder[index]->setFocus(key->key() == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return RecordFormBase::eventFilter(watched, event);
-}
-
-void frmVerdipapir::enterField(QWidget *field)
-{
-    const Notation &n = session().notation;
-    QLineEdit *edit = lineEditOf(field);
     switch (m_rules.value(field)) {
     case FieldRule::Ticker:
-        TickerOnEntry = edit->text();
-        edit->setText(edit->text().toUpper());
+        TickerOnEntry = field->text();
+        field->setText(field->text().toUpper());
         break;
     case FieldRule::Kurs:
-        KursOnEntry = edit->text();
-        showPlainNumber(edit, n);
-        break;
-    case FieldRule::Rate:
-    case FieldRule::Amount:
-        showPlainNumber(edit, n);
+        KursOnEntry = field->text();
         break;
     case FieldRule::KursDato:
     case FieldRule::Riskdato:
-        edit->setText(DateFromText(edit->text(), session().today(), n));
+        field->setText(DateFromText(field->text(), session().today(), session().notation));
         break;
     case FieldRule::Text:
         break;
     }
-    // After the click that gave the focus has placed the cursor.
-    QTimer::singleShot(0, edit, &QLineEdit::selectAll);
 }
 
-void frmVerdipapir::leaveField(QWidget *field)
+void frmVerdipapir::leaveField(QLineEdit *field)
 {
     const Notation &n = session().notation;
-    QLineEdit *edit = lineEditOf(field);
     switch (m_rules.value(field)) {
     case FieldRule::Ticker:
         leaveTicker();
@@ -621,17 +558,11 @@ void frmVerdipapir::leaveField(QWidget *field)
         leaveKurs();
         break;
     case FieldRule::KursDato:
-        edit->setText(DateFromText(edit->text(), session().today(), n));
+        field->setText(DateFromText(field->text(), session().today(), n));
         break;
     case FieldRule::Riskdato:
-        if (const QString date = DateFromText(edit->text(), session().today(), n); !date.isEmpty())
-            edit->setText(date);
-        break;
-    case FieldRule::Rate:
-        edit->setText(Format(edit->text(), kRateFormat, n));
-        break;
-    case FieldRule::Amount:
-        edit->setText(Format(edit->text(), kAmountFormat, n));
+        if (const QString date = DateFromText(field->text(), session().today(), n); !date.isEmpty())
+            field->setText(date);
         break;
     case FieldRule::Text:
         break;
@@ -701,11 +632,9 @@ void frmVerdipapir::renameTicker(const QString &text)
 
 void frmVerdipapir::leaveKurs()
 {
-    const Notation &n = session().notation;
-    m_kurs->setText(Format(m_kurs->text(), kRateFormat, n));
     if (!KursLeaveSetsKursDato(m_kurs->text(), KursOnEntry, m_kursDato->text(), session()))
         return;
-    m_kursDato->setText(DateFromText(session().today(), session().today(), n));
+    m_kursDato->setText(DateFromText(session().today(), session().today(), session().notation));
     QTimer::singleShot(0, m_kursDato, [this] { m_kursDato->setFocus(Qt::TabFocusReason); });
 }
 

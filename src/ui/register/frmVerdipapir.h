@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+class FieldBehaviour;
 class QCheckBox;
 class QGroupBox;
 class QComboBox;
@@ -37,12 +38,12 @@ public:
     void RefreshRiskList();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // How a field reacts when the focus enters and leaves it.
-    enum class FieldRule { Text, Ticker, Kurs, KursDato, Rate, Amount, Riskdato };
+    // How a field reacts when the focus enters and leaves it, besides the number fields'
+    // formats.
+    enum class FieldRule { Text, Ticker, Kurs, KursDato, Riskdato };
 
     QLineEdit *addLine(const QString &name, int maxLength, FieldRule rule);
     void addField(QWidget *field, FieldRule rule);
@@ -55,8 +56,8 @@ private:
     void showForm(const RegisterRecord &record);
     void setTicker(const QString &text);
 
-    void enterField(QWidget *field);
-    void leaveField(QWidget *field);
+    void enterField(QLineEdit *field);
+    void leaveField(QLineEdit *field);
     void leaveTicker();
     void jumpToTicker(const QString &text);
     void renameTicker(const QString &text);
@@ -92,13 +93,11 @@ private:
     QComboBox *m_ddeCombo = nullptr;
     QLineEdit *m_linkString = nullptr;
 
-    // The fields in screen order, for Up and Down, and the rule of each.
-    QList<QWidget *> m_fieldOrder;
-    QHash<QObject *, FieldRule> m_rules;
+    FieldBehaviour *m_fieldBehaviour = nullptr;
+    // The rule of each field, by the line edit typed into.
+    QHash<QLineEdit *, FieldRule> m_rules;
 
     // The symbol and the price as they stood when the focus entered their fields.
     QString TickerOnEntry;
     QString KursOnEntry;
-    // Set while the window itself moves the focus or closes: leaving a field then is no edit.
-    bool m_quiet = false;
 };

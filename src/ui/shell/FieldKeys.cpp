@@ -1,5 +1,6 @@
 #include "shell/FieldKeys.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,9 +11,9 @@ namespace {
 
 class LinkedFields : public QObject {
 public:
-    LinkedFields(const QList<QLineEdit *> &fields, QObject *parent) : QObject(parent)
+    LinkedFields(const QList<QWidget *> &fields, QObject *parent) : QObject(parent)
     {
-        for (QLineEdit *field : fields) {
+        for (QWidget *field : fields) {
             m_fields << field;
             field->installEventFilter(this);
         }
@@ -21,15 +22,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *field = qobject_cast<QLineEdit *>(watched);
-        if (!field)
+        auto *field = static_cast<QWidget *>(watched);
+        QLineEdit *edit = LineEditOf(field);
+        if (!edit)
             return false;
         if (event->type() == QEvent::FocusIn) {
             // After the click that gave the focus has placed the cursor.
-            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
         } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const auto *press = static_cast<QKeyEvent *>(event);
+            const int key = press->key();
+            const bool listKey = edit != field && press->modifiers() != Qt::NoModifier;
+            if ((key == Qt::Key_Up || key == Qt::Key_Down) && !listKey) {
                 const int index = int(m_fields.indexOf(field)) + (key == Qt::Key_Up ? -1 : 1);
                 if (index >= 0 && index < m_fields.size() && m_fields[index])
                     m_fields[index]->setFocus(key == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
@@ -40,7 +44,7 @@ protected:
     }
 
 private:
-    QList<QPointer<QLineEdit>> m_fields;
+    QList<QPointer<QWidget>> m_fields;
 };
 
 class UpperCaser : public QObject {
@@ -59,10 +63,19 @@ protected:
 
 } // namespace
 
-void LinkFields(const QList<QLineEdit *> &fields)
+void LinkFields(const QList<QWidget *> &fields)
 {
     if (!fields.isEmpty())
         new LinkedFields(fields, fields.first());
+}
+
+QLineEdit *LineEditOf(QWidget *field)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit;
+    if (auto *list = qobject_cast<QComboBox *>(field))
+        return list->lineEdit();
+    return nullptr;
 }
 
 void UpperCaseOnLeave(QLineEdit *field)

@@ -5,7 +5,7 @@
 #include "settings/Session.h"
 #include "settings/Settings.h"
 #include "shell/CommandSteps.h"
-#include "shell/FieldKeys.h"
+#include "shell/FieldBehaviour.h"
 #include "shell/PrintWindowImage.h"
 #include "shell/frmMain.h"
 
@@ -13,13 +13,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -151,8 +149,11 @@ frmFasteData::frmFasteData(frmMain &main, QWidget *parent) : QWidget(parent), m_
     layout->addStretch();
     layout->addLayout(buttons);
 
-    LinkFields({m_firmanavn, m_minKurtasje, m_vpsGebyr, m_kurtasjeProsent, m_startDato, m_sluttDato, m_inntektProsent,
-                m_formueProsent});
+    m_fieldBehaviour = new FieldBehaviour(
+        m_main.session(),
+        {m_firmanavn, m_minKurtasje, m_vpsGebyr, m_kurtasjeProsent, m_startDato, m_sluttDato, m_inntektProsent,
+         m_formueProsent},
+        [this](QLineEdit *field) { enterField(field); }, [this](QLineEdit *field) { leaveField(field); }, this);
     resize(530, 440);
 }
 
@@ -160,7 +161,6 @@ QLineEdit *frmFasteData::addField(const QString &name)
 {
     auto *field = new QLineEdit(this);
     field->setObjectName(name);
-    field->installEventFilter(this);
     return field;
 }
 
@@ -232,31 +232,6 @@ void frmFasteData::chooseLogo()
     loadLogo(path);
 }
 
-bool frmFasteData::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (!field)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
-        enterField(field);
-    } else if (event->type() == QEvent::FocusOut && !m_returningFocus) {
-        // Switching to a dialog, a list or another program is no leaving of the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            const QString message = leaveField(field);
-            if (!message.isEmpty()) {
-                m_main.prompter().inform(message);
-                QTimer::singleShot(0, field, [this, field] {
-                    m_returningFocus = true;
-                    field->setFocus();
-                    m_returningFocus = false;
-                });
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void frmFasteData::enterField(QLineEdit *field)
 {
     const Session &session = m_main.session();
@@ -266,7 +241,16 @@ void frmFasteData::enterField(QLineEdit *field)
         field->setText(DateFromText(field->text(), session.today(), session.notation));
 }
 
-QString frmFasteData::leaveField(QLineEdit *field)
+void frmFasteData::leaveField(QLineEdit *field)
+{
+    const QString message = checkField(field);
+    if (!message.isEmpty()) {
+        m_main.prompter().inform(message);
+        m_fieldBehaviour->returnFocusTo(field);
+    }
+}
+
+QString frmFasteData::checkField(QLineEdit *field)
 {
     const Session &session = m_main.session();
     const Notation &notation = session.notation;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class FieldBehaviour;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -26,14 +27,14 @@ public:
     // Shows the picture file in the logo box; a missing or unreadable file leaves the box as it was.
     void loadLogo(const QString &path);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QLineEdit *addField(const QString &name);
     void enterField(QLineEdit *field);
-    // The leave rule of a field; the message to show, or "" when the value is acceptable.
-    QString leaveField(QLineEdit *field);
+    // A refused value is shown and keeps the cursor in its field.
+    void leaveField(QLineEdit *field);
+    // The leave rule of a field: shows the value as kept and returns the message to show,
+    // or "" when the value is acceptable.
+    QString checkField(QLineEdit *field);
     void chooseLogo();
     void save();
 
@@ -55,7 +56,5 @@ private:
     QCheckBox *m_automatiskSalg = nullptr;
     QLineEdit *m_utskriftFont = nullptr;
     QComboBox *m_utskriftFontCombo = nullptr;
-    // Set while the focus goes back to a field whose value was refused, so that the field
-    // losing the focus then is not checked in turn.
-    bool m_returningFocus = false;
+    FieldBehaviour *m_fieldBehaviour = nullptr;
 };

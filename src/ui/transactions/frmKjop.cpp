@@ -6,24 +6,21 @@
 #include "register/Register.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
-#include "shell/FieldKeys.h"
+#include "shell/FieldBehaviour.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/frmMain.h"
 #include "transactions/CashLedger.h"
 #include "shell/TickerDropDown.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
+#include <QShortcut>
 
 namespace {
 
@@ -75,8 +72,6 @@ frmKjop::frmKjop(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     m_navn = addReadOnly(QStringLiteral("Navn"));
     m_beløp = addReadOnly(QStringLiteral("Beløp"));
     m_rest = addReadOnly(QStringLiteral("Rest"));
-    // A click on Rest recomputes it from the sales.
-    m_rest->installEventFilter(this);
     m_typeKjøp = addReadOnly(QStringLiteral("TypeKjøp"));
     m_originalStr = addReadOnly(QStringLiteral("OriginalStr"));
     m_maxBeløp = addReadOnly(QStringLiteral("MaxBeløp"));
@@ -164,7 +159,13 @@ frmKjop::frmKjop(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     setTabOrder(m_antall, m_kurs);
     setTabOrder(m_kurs, m_kurtasje);
     setTabOrder(m_kurtasje, m_dato);
-    LinkFields({m_transnummer, m_ticker, m_antall, m_kurs, m_kurtasje, m_dato});
+    m_fieldBehaviour = new FieldBehaviour(
+        session(), {m_transnummer, m_ticker, m_antall, m_kurs, m_kurtasje, m_dato},
+        [this](QLineEdit *field) { enterField(field); }, [this](QLineEdit *field) { leaveField(field); }, this);
+    // A click on Rest recomputes it from the sales.
+    m_fieldBehaviour->onClick(m_rest, [this] { recomputeRest(); });
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F10), m_transnummer, this, &frmKjop::askResetRest,
+                  Qt::WidgetShortcut);
     setFirstField(m_transnummer);
 
     m_typeKjøp->setText(kTypeKjøp);
@@ -176,7 +177,6 @@ QLineEdit *frmKjop::addField(const QString &name)
 {
     auto *field = new QLineEdit(body());
     field->setObjectName(name);
-    field->installEventFilter(this);
     return field;
 }
 
@@ -238,9 +238,7 @@ void frmKjop::clearForm()
     p_MaintainValue = NewMode;
     setMode(p_MaintainValue);
     // The field left behind holds nothing to check any more.
-    m_returningFocus = true;
-    m_transnummer->setFocus();
-    m_returningFocus = false;
+    m_fieldBehaviour->moveFocusTo(m_transnummer);
     refreshBalance();
 }
 
@@ -255,20 +253,13 @@ void frmKjop::NewRecord()
     clearForm();
 }
 
-void frmKjop::leaveFocusedField()
-{
-    auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (focused && focused->parentWidget() == body() && !focused->isReadOnly() && focused != m_transnummer)
-        leaveField(focused);
-}
-
 void frmKjop::SaveRecord(bool askUser)
 {
     frmMain &main = mainWindow();
     const bool isNew = !hasCurrent();
     QString message;
     try {
-        leaveFocusedField();
+        m_fieldBehaviour->leaveFocusedField();
         main.setStatusMessage(isNew ? kSavingStatus : kEditingStatus);
         message = LagreRecord(askUser);
     } catch (const std::exception &error) {
@@ -437,7 +428,7 @@ bool frmKjop::AvsluttetRecord()
 {
     Session &session = mainWindow().session();
     try {
-        leaveFocusedField();
+        m_fieldBehaviour->leaveFocusedField();
         if (!AvsluttetKjøp(session, form(), hasCurrent() ? &*Records : nullptr, RecordChanged()))
             return false;
         // What is stored now: the changes saved, or dropped after No.
@@ -462,49 +453,6 @@ void frmKjop::closeEvent(QCloseEvent *event)
         // Blank rows left behind change no figure; the next close removes them.
     }
     RecordFormBase::closeEvent(event);
-}
-
-bool frmKjop::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (!field)
-        return RecordFormBase::eventFilter(watched, event);
-    try {
-        if (field == m_rest) {
-            if (event->type() == QEvent::MouseButtonPress) {
-                recomputeRest();
-                return true;
-            }
-        } else if (event->type() == QEvent::KeyPress && field == m_transnummer) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-            if (key->key() == Qt::Key_F10 && (key->modifiers() & ctrlAlt) == ctrlAlt) {
-                askResetRest();
-                return true;
-            }
-        } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !m_returningFocus) {
-            // Switching to a message, a list or another program is no entering or leaving.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                if (event->type() == QEvent::FocusIn)
-                    enterField(field);
-                else
-                    leaveField(field);
-            }
-        }
-    } catch (const std::exception &error) {
-        mainWindow().prompter().inform(ErrorText(error));
-    }
-    return RecordFormBase::eventFilter(watched, event);
-}
-
-void frmKjop::returnFocusTo(QLineEdit *field)
-{
-    QTimer::singleShot(0, field, [this, field] {
-        m_returningFocus = true;
-        field->setFocus();
-        m_returningFocus = false;
-    });
 }
 
 void frmKjop::enterField(QLineEdit *field)
@@ -537,7 +485,7 @@ void frmKjop::enterField(QLineEdit *field)
     if (!message.isEmpty()) {
         prompter.inform(message);
         if (field != m_ticker)
-            returnFocusTo(m_transnummer);
+            m_fieldBehaviour->returnFocusTo(m_transnummer);
         return;
     }
     if (field == m_kurtasje && ReadsAsNumber(m_kurtasje->text(), n)) {
@@ -627,7 +575,7 @@ void frmKjop::leaveDato()
     if (!date.isEmpty())
         m_dato->setText(date);
     else if (!text.trimmed().isEmpty())
-        returnFocusTo(m_dato);
+        m_fieldBehaviour->returnFocusTo(m_dato);
 }
 
 void frmKjop::brokerageIfEmpty()

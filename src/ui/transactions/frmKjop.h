@@ -3,6 +3,7 @@
 #include "shell/RecordFormBase.h"
 #include "transactions/Lots.h"
 
+class FieldBehaviour;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -30,7 +31,6 @@ public:
     bool AvsluttetRecord() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -47,8 +47,6 @@ private:
 
     void enterField(QLineEdit *field);
     void leaveField(QLineEdit *field);
-    // The rules of the field being typed in, for commands that act without leaving it.
-    void leaveFocusedField();
     void leaveTicker();
     void leaveDato();
     // Antall or Kurs left: the brokerage when it is empty, then the amounts.
@@ -61,8 +59,6 @@ private:
     void setOriginalValues();
     void recomputeRest();
     void askResetRest();
-    // Puts the cursor back in a field once the focus change under way has ended.
-    void returnFocusTo(QLineEdit *field);
 
     QLineEdit *m_transnummer = nullptr;
     QLineEdit *m_ticker = nullptr;
@@ -89,7 +85,5 @@ private:
     OriginalValues VentendeOriginalverdier;
     // The symbol as it stood when the user entered Ticker.
     QString m_tickerOnEntry;
-    // Set while the focus goes back to a field, so that the field losing the focus then is
-    // neither left nor entered by the rules.
-    bool m_returningFocus = false;
+    FieldBehaviour *m_fieldBehaviour = nullptr;
 };

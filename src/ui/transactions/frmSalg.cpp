@@ -6,28 +6,23 @@
 #include "register/Register.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
-#include "shell/FieldKeys.h"
+#include "shell/FieldBehaviour.h"
 #include "shell/frmMain.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/TickerDropDown.h"
 #include "transactions/CashLedger.h"
+#include "transactions/LotListGrid.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -38,25 +33,6 @@ namespace {
 const QString kCaption = QStringLiteral("Salg av aksjer");
 const QString kSavingStatus = QStringLiteral("Save record...");
 const QString kEditingStatus = QStringLiteral("Edit record...");
-
-// The lot list: its columns in order, and their share of the grid's width (the date wider,
-// the quantities narrower).
-enum ListeColumn { ColDato, ColAntall, ColRest, ColSolgt, ColKurs, ColKurtasje, ColKursRest, ColKostRest, ColTransnr };
-const QStringList kListeHeaders = {QStringLiteral("Dato for Kjøp"), QStringLiteral("Antall"),
-                                   QStringLiteral("Rest"),          QStringLiteral("Solgt"),
-                                   QStringLiteral("Kurs"),          QStringLiteral("Kurtasje"),
-                                   QStringLiteral("Kurs*Rest"),     QStringLiteral("K*R+R/A*Kurtasje"),
-                                   QStringLiteral("Transnummer")};
-const double kListeWeights[] = {1.3, 0.8, 0.8, 0.8, 0.9, 1.0, 1.1, 1.3, 1.2};
-const QString kSumCaption = QStringLiteral("SUM");
-
-QTableWidgetItem *cell(const QString &text, bool number)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return item;
-}
 
 } // namespace
 
@@ -150,7 +126,10 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     setTabOrder(m_antall, m_kurs);
     setTabOrder(m_kurs, m_kurtasje);
     setTabOrder(m_kurtasje, m_dato);
-    LinkFields(m_fields);
+    m_fieldBehaviour = new FieldBehaviour(
+        session(), QList<QWidget *>(m_fields.cbegin(), m_fields.cend()),
+        [this](QLineEdit *field) { enterField(field); }, [this](QLineEdit *field) { leaveField(field); }, this);
+    m_fieldBehaviour->addNumberField(m_kurtasje, kFormatStandard);
     setFirstField(m_transnummer);
 
     clearWindow();
@@ -164,7 +143,6 @@ QLineEdit *frmSalg::addField(const QString &name, int maxLength)
     field->setObjectName(name);
     if (maxLength > 0)
         field->setMaxLength(maxLength);
-    field->installEventFilter(this);
     m_fields << field;
     return field;
 }
@@ -182,23 +160,19 @@ QLabel *frmSalg::addLabel(const QString &name)
 
 void frmSalg::setupListe()
 {
-    m_liste = new QTableWidget(0, int(kListeHeaders.size()), body());
-    m_liste->setObjectName(QStringLiteral("Liste"));
-    m_liste->setHorizontalHeaderLabels(kListeHeaders);
-    m_liste->verticalHeader()->hide();
-    m_liste->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_liste->setWordWrap(false);
-    m_liste->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_liste->horizontalHeader()->setHighlightSections(false);
-    m_liste->viewport()->installEventFilter(this);
-    QSizePolicy keepPlace = m_liste->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    m_liste->setSizePolicy(keepPlace);
-    m_liste->setMinimumHeight(m_liste->verticalHeader()->defaultSectionSize() * 6);
-    connect(m_liste, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    m_liste = new LotListGrid(body());
+    connect(m_liste, &LotListGrid::solgtClicked, this, [this](int lot) {
         try {
-            listeClicked(row, column);
+            askSolgt(std::size_t(lot));
+        } catch (const std::exception &error) {
+            prompter().inform(ErrorText(error));
+        }
+    });
+    // Any click in the grid brings the computed figures up to date. Connected after the
+    // grid's own handling of the click, this follows a change of the allocation.
+    connect(m_liste, &QTableWidget::cellClicked, this, [this] {
+        try {
+            afterQuantity();
         } catch (const std::exception &error) {
             prompter().inform(ErrorText(error));
         }
@@ -300,17 +274,6 @@ void frmSalg::buildLayout()
     layout->addWidget(m_liste, 1);
 }
 
-void frmSalg::fitListeColumns()
-{
-    // The columns share the grid's width less a margin.
-    double total = 0;
-    for (const double weight : kListeWeights)
-        total += weight;
-    const int width = m_liste->viewport()->width() - 4;
-    for (int column = 0; column < m_liste->columnCount(); ++column)
-        m_liste->setColumnWidth(column, int(width * kListeWeights[column] / total));
-}
-
 // ------------------------------------------------------------------ the form
 
 SaleForm frmSalg::form() const
@@ -367,12 +330,9 @@ bool frmSalg::hasCurrent() const
 
 void frmSalg::clearWindow()
 {
-    {
-        // Leaving the field the cursor was in is no edit of the sale being dropped.
-        const QScopedValueRollback quiet(m_quiet, true);
-        if (isVisible())
-            m_transnummer->setFocus();
-    }
+    // Leaving the field the cursor was in is no edit of the sale being dropped.
+    if (isVisible())
+        m_fieldBehaviour->moveFocusTo(m_transnummer);
     ReleaseRecordSet();
     m_shown.reset();
     m_opened.reset();
@@ -460,8 +420,7 @@ void frmSalg::SaveRecord(bool askUser)
 {
     // Saving from a key or the toolbar does not leave the field being typed in; its rules
     // still apply to what is saved.
-    if (auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget()); focused && m_fields.contains(focused))
-        leaveField(focused);
+    m_fieldBehaviour->leaveFocusedField();
 
     const bool isNew = p_MaintainValue == NewMode;
     recordStatus()->setMessage(isNew ? kSavingStatus : kEditingStatus);
@@ -753,20 +712,7 @@ void frmSalg::ViewRecords()
 
 void frmSalg::CopyGrid()
 {
-    const QList<QTableWidgetSelectionRange> ranges = m_liste->selectedRanges();
-    if (ranges.isEmpty())
-        return;
-    const QTableWidgetSelectionRange &block = ranges.first();
-    QStringList lines;
-    for (int row = block.topRow(); row <= block.bottomRow(); ++row) {
-        QStringList cells;
-        for (int column = block.leftColumn(); column <= block.rightColumn(); ++column) {
-            const QTableWidgetItem *item = m_liste->item(row, column);
-            cells << (item ? item->text() : QString());
-        }
-        lines << cells.join(QLatin1Char('\t'));
-    }
-    QApplication::clipboard()->setText(lines.join(QLatin1Char('\r')));
+    m_liste->copySelection();
 }
 
 void frmSalg::closeEvent(QCloseEvent *event)
@@ -776,7 +722,7 @@ void frmSalg::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_quiet = true;
+    m_fieldBehaviour->setQuiet(true);
     try {
         RemoveBlankSales(db());
     } catch (const std::exception &) {
@@ -807,76 +753,37 @@ void frmSalg::VisKjøpsliste()
 
 void frmSalg::clearListe()
 {
-    m_liste->clearContents();
-    m_liste->setRowCount(1);
+    m_liste->clearLots();
     m_liste->show();
 }
 
 void frmSalg::showListe()
 {
-    const Notation &n = session().notation;
-    const auto plain = [&](double value) { return GeneralNumber(value, n); };
-    const auto standard = [&](double value) { return FormatNumber(value, kFormatStandard, n); };
-    m_liste->clearContents();
-    m_liste->setRowCount(int(m_list.size()) + 1);
-    int row = 0;
-    for (const LotListRow &lot : m_list) {
-        const std::optional<double> kostRest = KostRest(lot);
-        m_liste->setItem(row, ColDato, cell(DateText(lot.Dato, n), false));
-        m_liste->setItem(row, ColAntall, cell(plain(lot.Antall), true));
-        m_liste->setItem(row, ColRest, cell(plain(lot.Rest), true));
-        m_liste->setItem(row, ColSolgt, cell(plain(lot.Solgt), true));
-        m_liste->setItem(row, ColKurs, cell(plain(lot.Kurs), true));
-        m_liste->setItem(row, ColKurtasje, cell(standard(lot.Kurtasje), true));
-        m_liste->setItem(row, ColKursRest, cell(standard(lot.Kurs * lot.Rest), true));
-        m_liste->setItem(row, ColKostRest, cell(kostRest ? standard(*kostRest) : QString(), true));
-        m_liste->setItem(row, ColTransnr, cell(lot.Transnummer, false));
-        ++row;
-    }
-    const LotListSums sums = SumLotList(m_list);
-    // Its "Solgt" is the sale's quantity.
-    const QStringList sumRow = {kSumCaption,
-                                plain(sums.antall),
-                                plain(sums.rest),
-                                plain(number(m_antall)),
-                                sums.vs,
-                                standard(sums.kurtasje),
-                                standard(sums.kursRest),
-                                standard(sums.kostRest),
-                                QString()};
-    for (int column = 0; column < sumRow.size(); ++column) {
-        QTableWidgetItem *item = cell(sumRow[column], column != ColDato && column != ColKurs);
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-        m_liste->setItem(row, column, item);
-    }
+    m_liste->showLots(m_list, number(m_antall), session().notation);
     m_liste->show();
 }
 
-void frmSalg::listeClicked(int row, int column)
+void frmSalg::askSolgt(std::size_t lot)
 {
-    if (column == ColSolgt && row >= 0 && std::size_t(row) < m_list.size() && Ubundet && !m_antall->isReadOnly()) {
-        const Notation &n = session().notation;
-        const LotListRow &lot = m_list[std::size_t(row)];
-        const QString shown = GeneralNumber(lot.Solgt, n);
-        std::optional<HandAllocation> hand;
-        // Asked again until the quantity fits the lot; nothing typed keeps the cell.
-        while (!hand) {
-            const std::optional<QString> answer =
-                prompter().input(HandAllocationQuestion(lot, n).withDefaultText(shown));
-            if (!answer || answer->trimmed().isEmpty())
-                break;
-            hand = TypeIntoSolgt(m_list, std::size_t(row), *answer, number(m_antall), n);
-        }
-        if (hand) {
-            m_list = std::move(hand->list);
-            m_antall->setText(GeneralNumber(hand->antall, n));
-            AntallOnEntry = m_antall->text();
-            showListe();
-        }
+    if (lot >= m_list.size() || !Ubundet || m_antall->isReadOnly())
+        return;
+    const Notation &n = session().notation;
+    const LotListRow &row = m_list[lot];
+    const QString shown = GeneralNumber(row.Solgt, n);
+    std::optional<HandAllocation> hand;
+    // Asked again until the quantity fits the lot; nothing typed keeps the cell.
+    while (!hand) {
+        const std::optional<QString> answer = prompter().input(HandAllocationQuestion(row, n).withDefaultText(shown));
+        if (!answer || answer->trimmed().isEmpty())
+            break;
+        hand = TypeIntoSolgt(m_list, lot, *answer, number(m_antall), n);
     }
-    afterQuantity();
+    if (hand) {
+        m_list = std::move(hand->list);
+        m_antall->setText(GeneralNumber(hand->antall, n));
+        AntallOnEntry = m_antall->text();
+        showListe();
+    }
 }
 
 void frmSalg::BeregnSnittkost()
@@ -947,46 +854,12 @@ void frmSalg::refreshMaxBeløp()
 
 // ------------------------------------------------------------------ field rules
 
-bool frmSalg::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_liste && watched == m_liste->viewport() && event->type() == QEvent::Resize) {
-        fitListeColumns();
-        return RecordFormBase::eventFilter(watched, event);
-    }
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (!field || !m_fields.contains(field)
-        || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
-        return RecordFormBase::eventFilter(watched, event);
-    // Switching to a message box, an open list or another program neither enters nor leaves
-    // the field.
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    if (m_quiet || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return RecordFormBase::eventFilter(watched, event);
-    try {
-        if (event->type() == QEvent::FocusIn)
-            enterField(field);
-        else
-            leaveField(field);
-    } catch (const std::exception &error) {
-        prompter().inform(ErrorText(error));
-    }
-    return RecordFormBase::eventFilter(watched, event);
-}
-
-void frmSalg::returnFocus(QLineEdit *field)
-{
-    QTimer::singleShot(0, field, [this, field] {
-        const QScopedValueRollback quiet(m_quiet, true);
-        field->setFocus();
-    });
-}
-
 void frmSalg::enterField(QLineEdit *field)
 {
     if (!Ubundet) {
         // A sale executed against its lots is changed only through the edit command.
         if (field != m_transnummer)
-            returnFocus(m_transnummer);
+            m_fieldBehaviour->returnFocusTo(m_transnummer);
         return;
     }
     const Session &s = session();
@@ -994,8 +867,6 @@ void frmSalg::enterField(QLineEdit *field)
         AntallOnEntry = m_antall->text();
     } else if (field == m_ticker) {
         TickerOnEntry = m_ticker->text();
-    } else if (field == m_kurtasje && ReadsAsNumber(m_kurtasje->text(), s.notation)) {
-        m_kurtasje->setText(GeneralNumber(number(m_kurtasje), s.notation));
     } else if (field == m_dato) {
         if (const QString date = DateFromText(m_dato->text(), s.today(), s.notation); !date.isEmpty())
             m_dato->setText(date);
@@ -1013,7 +884,7 @@ void frmSalg::leaveField(QLineEdit *field)
     else if (field == m_kurs)
         leaveKurs();
     else if (field == m_kurtasje)
-        leaveKurtasje();
+        OppdaterSalgsfelt();
     else if (field == m_dato)
         leaveDato();
 }
@@ -1088,12 +959,6 @@ void frmSalg::leaveKurs()
     OppdaterSalgsfelt();
 }
 
-void frmSalg::leaveKurtasje()
-{
-    m_kurtasje->setText(Format(m_kurtasje->text(), kFormatStandard, session().notation));
-    OppdaterSalgsfelt();
-}
-
 void frmSalg::leaveDato()
 {
     const Session &s = session();
@@ -1101,7 +966,7 @@ void frmSalg::leaveDato()
     if (const QString date = DateFromText(text, s.today(), s.notation); !date.isEmpty())
         m_dato->setText(date);
     else if (!text.trimmed().isEmpty())
-        returnFocus(m_dato);
+        m_fieldBehaviour->returnFocusTo(m_dato);
 }
 
 void frmSalg::cmdDatoClicked()

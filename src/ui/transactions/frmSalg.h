@@ -5,13 +5,14 @@
 
 #include <optional>
 
+class FieldBehaviour;
+class LotListGrid;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 class Prompter;
 class Session;
 
@@ -39,7 +40,6 @@ public:
     void CopyGrid() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -47,8 +47,6 @@ private:
     QLabel *addLabel(const QString &name);
     void buildLayout();
     void setupListe();
-    void fitListeColumns();
-
 
     SaleForm form() const;
     void showForm(const SaleForm &form);
@@ -81,19 +79,18 @@ private:
     // the average cost and the computed labels.
     void afterQuantity();
     void fillKurtasje();
-    void listeClicked(int row, int column);
+    // A click in the "Solgt" cell of a lot: the quantity to take from it is asked for.
+    void askSolgt(std::size_t lot);
 
     void enterField(QLineEdit *field);
     void leaveField(QLineEdit *field);
     void leaveTicker();
     void leaveAntall();
     void leaveKurs();
-    void leaveKurtasje();
     void leaveDato();
     void chooseTicker(const QString &symbol);
     void fromRegister(const QString &symbol);
     void cmdDatoClicked();
-    void returnFocus(QLineEdit *field);
 
     QLineEdit *m_transnummer = nullptr;
     QLineEdit *m_ticker = nullptr;
@@ -116,13 +113,14 @@ private:
     QLabel *m_kurtasjeKjøp = nullptr;
     QLabel *m_datoKjøp = nullptr;
     QCheckBox *m_beregn = nullptr;
-    QTableWidget *m_liste = nullptr;
+    LotListGrid *m_liste = nullptr;
     QRadioButton *m_sorterDato = nullptr;
     QRadioButton *m_sorterRegistrert = nullptr;
     QRadioButton *m_sorterTicker = nullptr;
 
-    // The fields whose entering and leaving the window watches.
+    // The fields typed in, in screen order.
     QList<QLineEdit *> m_fields;
+    FieldBehaviour *m_fieldBehaviour = nullptr;
 
     // The sale may be typed in: a new sale, one opened for change, or a row not matched to lots.
     bool Ubundet = true;
@@ -145,6 +143,4 @@ private:
     // The texts of Antall and Ticker when the focus entered them.
     QString AntallOnEntry;
     QString TickerOnEntry;
-    // Set while the window itself moves the focus: leaving a field then is no edit.
-    bool m_quiet = false;
 };

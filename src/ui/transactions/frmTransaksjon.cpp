@@ -5,7 +5,7 @@
 #include "register/Register.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
-#include "shell/FieldKeys.h"
+#include "shell/FieldBehaviour.h"
 #include "shell/frmMain.h"
 #include "shell/RecordStatusBar.h"
 #include "shell/TickerDropDown.h"
@@ -13,11 +13,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <functional>
 
 namespace {
@@ -94,7 +92,10 @@ frmTransaksjon::frmTransaksjon(frmMain &main, QWidget *parent) : RecordFormBase(
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
 
-    LinkFields({m_transnummer, m_ticker, m_dato, m_beløp});
+    m_fieldBehaviour = new FieldBehaviour(
+        session(), {m_transnummer, m_ticker, m_dato, m_beløp}, [this](QLineEdit *field) { enterField(field); },
+        [this](QLineEdit *field) { leaveField(field); }, this);
+    m_fieldBehaviour->addNumberField(m_beløp, kFormatStandard);
     setFirstField(m_transnummer);
 }
 
@@ -104,7 +105,6 @@ QLineEdit *frmTransaksjon::addField(const QString &name, int maxLength)
     field->setObjectName(name);
     if (maxLength > 0)
         field->setMaxLength(maxLength);
-    field->installEventFilter(this);
     return field;
 }
 
@@ -275,23 +275,6 @@ void frmTransaksjon::closeEvent(QCloseEvent *event)
     RecordFormBase::closeEvent(event);
 }
 
-bool frmTransaksjon::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    const bool focusChange = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
-    if (field && focusChange) {
-        // Switching to a dialog, a list or another program and back is no leaving or entering.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (event->type() == QEvent::FocusIn)
-                enterField(field);
-            else if (!m_returningFocus)
-                leaveField(field);
-        }
-    }
-    return RecordFormBase::eventFilter(watched, event);
-}
-
 void frmTransaksjon::enterField(QLineEdit *field)
 {
     const Session &session = mainWindow().session();
@@ -299,21 +282,15 @@ void frmTransaksjon::enterField(QLineEdit *field)
         const QString date = DateFromText(m_dato->text(), session.today(), session.notation);
         if (!date.isEmpty())
             m_dato->setText(date);
-    } else if (field == m_beløp && ReadsAsNumber(m_beløp->text(), session.notation)) {
-        m_beløp->setText(GeneralNumber(NumberOrZero(m_beløp->text(), session.notation), session.notation));
     }
 }
 
 void frmTransaksjon::leaveField(QLineEdit *field)
 {
-    const Session &session = mainWindow().session();
-    if (field == m_ticker) {
+    if (field == m_ticker)
         leaveTicker();
-    } else if (field == m_dato) {
+    else if (field == m_dato)
         leaveDato();
-    } else if (field == m_beløp && ReadsAsNumber(m_beløp->text(), session.notation)) {
-        m_beløp->setText(Format(NumberOrZero(m_beløp->text(), session.notation), kFormatStandard, session.notation));
-    }
 }
 
 void frmTransaksjon::leaveTicker()
@@ -338,15 +315,10 @@ void frmTransaksjon::leaveDato()
         return;
     }
     const QString date = DateFromText(text, session.today(), session.notation);
-    if (!date.isEmpty()) {
+    if (!date.isEmpty())
         m_dato->setText(date);
-    } else if (!text.trimmed().isEmpty()) {
-        QTimer::singleShot(0, m_dato, [this] {
-            m_returningFocus = true;
-            m_dato->setFocus();
-            m_returningFocus = false;
-        });
-    }
+    else if (!text.trimmed().isEmpty())
+        m_fieldBehaviour->returnFocusTo(m_dato);
 }
 
 void frmTransaksjon::chooseTicker(const QString &symbol)

@@ -3,6 +3,7 @@
 #include "shell/RecordFormBase.h"
 #include "transactions/CashLedger.h"
 
+class FieldBehaviour;
 class QComboBox;
 class QLineEdit;
 
@@ -26,7 +27,6 @@ public:
     void ViewRecords() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -55,7 +55,5 @@ private:
     QLineEdit *m_balanse = nullptr;
     // The entry on screen as it is stored; empty for a new entry.
     CashEntryForm m_shown;
-    // Set while the focus goes back to a field whose text was refused, so that the field
-    // losing the focus then is not checked in turn.
-    bool m_returningFocus = false;
+    FieldBehaviour *m_fieldBehaviour = nullptr;
 };

@@ -4,20 +4,18 @@
 #include "register/Register.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
-#include "shell/FieldKeys.h"
+#include "shell/FieldBehaviour.h"
 #include "shell/PrintWindowImage.h"
 #include "shell/frmMain.h"
 #include "transactions/CashLedger.h"
 #include "shell/TickerDropDown.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -134,7 +132,9 @@ frmUtbytte::frmUtbytte(frmMain &main, QWidget *parent) : QWidget(parent), m_main
     setTabOrder(m_kurs, m_kontant);
     setTabOrder(m_kontant, utfør);
     setTabOrder(utfør, avbryt);
-    LinkFields({m_transnummer, m_ticker, m_dato, m_antall, m_kurs});
+    m_fieldBehaviour = new FieldBehaviour(
+        m_main.session(), {m_transnummer, m_ticker, m_dato, m_antall, m_kurs},
+        [this](QLineEdit *field) { enterField(field); }, [this](QLineEdit *field) { leaveField(field); }, this);
     resize(sizeHint());
 }
 
@@ -143,7 +143,6 @@ QLineEdit *frmUtbytte::addField(const QString &name, int maxLength)
     auto *field = new QLineEdit(this);
     field->setObjectName(name);
     field->setMaxLength(maxLength);
-    field->installEventFilter(this);
     return field;
 }
 
@@ -164,43 +163,12 @@ void frmUtbytte::clearForm()
     for (QLineEdit *field : {m_transnummer, m_ticker, m_dato, m_navn, m_antall, m_kurs, m_beløp})
         field->clear();
     // The field left behind holds nothing to check any more.
-    m_returningFocus = true;
-    m_transnummer->setFocus();
-    m_returningFocus = false;
+    m_fieldBehaviour->moveFocusTo(m_transnummer);
 }
 
 void frmUtbytte::PrintWindow()
 {
     PrintWindowImage(*this, m_main.printer());
-}
-
-bool frmUtbytte::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !m_returningFocus) {
-        // Switching to a message, a list or another program is no entering or leaving.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            try {
-                if (event->type() == QEvent::FocusIn)
-                    enterField(field);
-                else
-                    leaveField(field);
-            } catch (const std::exception &error) {
-                m_main.prompter().inform(ErrorText(error));
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmUtbytte::returnFocusTo(QLineEdit *field)
-{
-    QTimer::singleShot(0, field, [this, field] {
-        m_returningFocus = true;
-        field->setFocus();
-        m_returningFocus = false;
-    });
 }
 
 void frmUtbytte::enterField(QLineEdit *field)
@@ -232,7 +200,7 @@ void frmUtbytte::leaveTransnummer()
         m_transnummer->setText(check.number);
         if (!check.message.isEmpty()) {
             m_main.prompter().inform(check.message);
-            returnFocusTo(m_transnummer);
+            m_fieldBehaviour->returnFocusTo(m_transnummer);
         }
     });
 }
@@ -247,7 +215,7 @@ void frmUtbytte::leaveTicker()
     const QString message = CheckDividendTicker(db, symbol);
     if (!message.isEmpty()) {
         m_main.prompter().inform(message);
-        returnFocusTo(m_ticker);
+        m_fieldBehaviour->returnFocusTo(m_ticker);
         return;
     }
     const QString name = SecurityName(db, symbol);
@@ -274,7 +242,7 @@ void frmUtbytte::leaveDato()
     if (!date.isEmpty())
         m_dato->setText(date);
     else if (!text.trimmed().isEmpty()) {
-        returnFocusTo(m_dato);
+        m_fieldBehaviour->returnFocusTo(m_dato);
         return;
     }
     const qint64 held = BeholdningFørDato(session, m_ticker->text().trimmed(),

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FieldBehaviour;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -23,9 +24,6 @@ public:
     void Activated() override;
     void PrintWindow() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QLineEdit *addField(const QString &name, int maxLength);
     DividendForm form() const;
@@ -38,8 +36,6 @@ private:
     void chooseTicker(const QString &symbol);
     void refreshAmount();
     void utfør();
-    // Puts the cursor back in a field once the focus change under way has ended.
-    void returnFocusTo(QLineEdit *field);
 
     frmMain &m_main;
     QLineEdit *m_transnummer = nullptr;
@@ -52,7 +48,5 @@ private:
     QLineEdit *m_beløp = nullptr;
     QRadioButton *m_kontant = nullptr;
     QRadioButton *m_ikkeKontant = nullptr;
-    // Set while the focus goes back to a field, so that the field losing the focus then is
-    // not left by the rules.
-    bool m_returningFocus = false;
+    FieldBehaviour *m_fieldBehaviour = nullptr;
 };

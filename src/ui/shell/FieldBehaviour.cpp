@@ -1,0 +1,118 @@
+#include "shell/FieldBehaviour.h"
+
+#include "data/Conversions.h"
+#include "data/Format.h"
+#include "settings/Session.h"
+#include "shell/CommandSteps.h"
+#include "shell/FieldKeys.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+FieldBehaviour::FieldBehaviour(Session &session, const QList<QWidget *> &fields, FieldRule entered, FieldRule left,
+                               QObject *parent)
+    : QObject(parent), m_session(session), m_fields(fields), m_entered(std::move(entered)), m_left(std::move(left))
+{
+    for (QWidget *field : fields)
+        field->installEventFilter(this);
+    LinkFields(fields);
+}
+
+void FieldBehaviour::addNumberField(QLineEdit *field, const QString &displayFormat)
+{
+    m_displayFormats.insert(field, displayFormat);
+}
+
+void FieldBehaviour::onClick(QLineEdit *field, std::function<void()> clicked)
+{
+    if (!m_fields.contains(field))
+        field->installEventFilter(this);
+    m_clickActions.insert(field, std::move(clicked));
+}
+
+void FieldBehaviour::moveFocusTo(QWidget *field)
+{
+    const QScopedValueRollback moving(m_moving, true);
+    field->setFocus();
+}
+
+void FieldBehaviour::returnFocusTo(QWidget *field)
+{
+    if (m_entering && LineEditOf(field) != m_entering)
+        m_turnedAway = true;
+    QTimer::singleShot(0, field, [this, field] { moveFocusTo(field); });
+}
+
+void FieldBehaviour::leaveFocusedField()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && m_fields.contains(focused))
+        leave(LineEditOf(focused));
+}
+
+bool FieldBehaviour::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = static_cast<QWidget *>(watched);
+    QLineEdit *edit = LineEditOf(field);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (const auto action = m_clickActions.constFind(edit); action != m_clickActions.cend()) {
+            reportFailures(*action);
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (m_quiet || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || !m_fields.contains(field))
+            break;
+        if (event->type() == QEvent::FocusIn)
+            reportFailures([&] { enter(edit); });
+        else if (!m_moving)
+            reportFailures([&] { leave(edit); });
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FieldBehaviour::enter(QLineEdit *field)
+{
+    {
+        const QScopedValueRollback entering(m_entering, field);
+        m_turnedAway = false;
+        m_entered(field);
+    }
+    // A field the window sends the cursor away from is not typed in: it keeps its display.
+    if (m_displayFormats.contains(field) && !m_turnedAway)
+        showPlainNumber(field);
+}
+
+void FieldBehaviour::leave(QLineEdit *field)
+{
+    if (const auto format = m_displayFormats.constFind(field); format != m_displayFormats.cend())
+        field->setText(Format(field->text(), *format, m_session.notation));
+    m_left(field);
+}
+
+void FieldBehaviour::showPlainNumber(QLineEdit *field) const
+{
+    const Notation &n = m_session.notation;
+    if (ReadsAsNumber(field->text(), n))
+        field->setText(GeneralNumber(NumberOrZero(field->text(), n), n));
+}
+
+void FieldBehaviour::reportFailures(const std::function<void()> &step) const
+{
+    try {
+        step();
+    } catch (const std::exception &error) {
+        m_session.prompter().inform(ErrorText(error));
+    }
+}
