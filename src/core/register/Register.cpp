@@ -182,24 +182,15 @@ ResultSet browsingSet(const QVector<Security> &securities)
     return ResultSet(RegisterTable::columns(), std::move(rows));
 }
 
-// The browsing set after its current row was written: the row shows what was written, or is
-// dropped when it was deleted (the position then names the row that followed, as a cursor's).
-void showWritten(ResultSet &records, const std::optional<Security> &written)
+// The fields of a security as a browsing set shows them.
+QVariantHash shownFields(const Security &security)
 {
-    const int position = records.position();
-    QVector<ResultSet::Row> rows;
-    rows.reserve(records.count());
-    for (int i = 0; i < records.count(); ++i) {
-        if (i != position)
-            rows.append(records.row(i));
-        else if (written)
-            rows.append(rowOf(*written));
-    }
-    records = ResultSet(RegisterTable::columns(), std::move(rows));
-    if (!records.moveTo(position)) {
-        records.last();
-        records.next();
-    }
+    const QStringList &columns = RegisterTable::columns();
+    const QVariantList values = RegisterTable::values(security);
+    QVariantHash fields;
+    for (int i = 0; i < columns.size(); ++i)
+        fields.insert(columns.at(i), values.at(i));
+    return fields;
 }
 
 } // namespace
@@ -401,7 +392,7 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
             writeForm(upper, session, security);
             securities.update(security);
             transaction.commit();
-            showWritten(*records, security);
+            records->showEdited(shownFields(security));
             result.rowid = rowid;
         }
     } catch (const DbError &error) {
@@ -494,7 +485,7 @@ DeleteResult DeleteSecurity(Session &session, ResultSet &records, bool askUser)
     }
     RegisterTable(db).remove(records.rowid());
     transaction.commit();
-    showWritten(records, std::nullopt);
+    records.showRemoved();
     result.deleted = true;
     return result;
 }
