@@ -8,6 +8,7 @@
 #include "prices/PriceTable.h"
 #include "register/RegisterTable.h"
 #include "settings/Session.h"
+#include "transactions/TradeTables.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -267,10 +268,7 @@ bool TickerFinnes(Database &db, const QString &symbol)
 {
     if (symbol.isEmpty())
         return false;
-    return !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                          .arg(quoted(db::Aksjekjøp::table), quoted(db::Aksjekjøp::Ticker)),
-                      {symbol})
-                .isNull();
+    return LotTable(db).hasTicker(symbol);
 }
 
 RegisterRecord ReadRegisterRecord(const ResultSet &records, const Session &session)
@@ -432,13 +430,9 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
             return refuse(RenameStep::Declined, {});
 
         Transaction transaction(db);
-        const auto rename = [&](const QString &tableName, const QString &column) {
-            db.execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 = ?2").arg(quoted(tableName), quoted(column)),
-                       {newSymbol, oldTicker});
-        };
-        rename(db::Aksjekjøp::table, db::Aksjekjøp::Ticker);
-        rename(db::Aksjesalg::table, db::Aksjesalg::Ticker);
-        rename(db::Transaksjon::table, db::Transaksjon::Ticker);
+        LotTable(db).renameTicker(oldTicker, newSymbol);
+        SaleRowTable(db).renameTicker(oldTicker, newSymbol);
+        CashTable(db).renameTicker(oldTicker, newSymbol);
         securities.renameTicker(renamedRow, newSymbol);
         transaction.commit();
     } catch (const DbError &error) {
