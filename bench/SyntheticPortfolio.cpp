@@ -1,37 +1,13 @@
 #include "SyntheticPortfolio.h"
 
-#include "data/Conversions.h"
 #include "data/Database.h"
-#include "data/Schema.h"
 #include "prices/PriceTable.h"
 #include "register/RegisterTable.h"
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
+#include "transactions/TradeTables.h"
 
 #include <QRandomGenerator>
-
-namespace {
-
-Statement insertInto(Database &db, const QString &table, const QStringList &fields)
-{
-    QStringList names;
-    QStringList marks;
-    for (const QString &field : fields) {
-        names << quoted(field);
-        marks << QStringLiteral("?");
-    }
-    return Statement(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-}
-
-void insertRow(Statement &statement, const QVariantList &values)
-{
-    statement.bindAll(values);
-    statement.run();
-    statement.reset();
-}
-
-} // namespace
 
 void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, unsigned seed)
 {
@@ -39,20 +15,11 @@ void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, uns
     const QDate firstDay(1995, 1, 2);
     Database &db = *session.MainDatabase;
     {
-        using namespace db;
         Transaction transaction(db);
         RegisterTable securities(db);
-        Statement lot = insertInto(db, Aksjekjøp::table,
-                                   {Aksjekjøp::Transnummer, Aksjekjøp::Ticker, Aksjekjøp::Antall, Aksjekjøp::Kurs,
-                                    Aksjekjøp::Kurtasje, Aksjekjøp::Beløp, Aksjekjøp::Rest, Aksjekjøp::Dato,
-                                    Aksjekjøp::Type});
-        Statement sale = insertInto(db, Aksjesalg::table,
-                                    {Aksjesalg::Transnummer, Aksjesalg::Ticker, Aksjesalg::Antall, Aksjesalg::Kurs,
-                                     Aksjesalg::Kurtasje, Aksjesalg::Beløp, Aksjesalg::Transnummer_Kjøp,
-                                     Aksjesalg::Kjøpskurs, Aksjesalg::Dato, Aksjesalg::Dato_Kjøp, Aksjesalg::Type});
-        Statement cash = insertInto(db, Transaksjon::table,
-                                    {Transaksjon::Transnummer, Transaksjon::Ticker, Transaksjon::Dato,
-                                     Transaksjon::Beløp, Transaksjon::TransType});
+        LotTable lots(db);
+        SaleRowTable sales(db);
+        CashTable cash(db);
         for (int s = 0; s < size.securities; ++s) {
             const QString ticker = QStringLiteral("SYN%1").arg(s, 5, 10, QLatin1Char('0'));
             const double price = 10 + random.bounded(500);
@@ -64,25 +31,51 @@ void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, uns
             security.AKSJETYPE = QStringLiteral("Aksje");
             securities.insert(security);
             for (int l = 0; l < size.lotsPerSecurity; ++l) {
-                const QString number = QStringLiteral("K%1-%2").arg(s).arg(l);
-                const double quantity = 100 * (1 + random.bounded(20));
-                const double lotPrice = 10 + random.bounded(500);
-                const double sold = l < size.salesPerSecurity ? quantity / 2 : 0;
-                const QDate bought = firstDay.addDays(l * 30);
-                insertRow(lot, {number, ticker, quantity, lotPrice, 95.0, quantity * lotPrice + 95, quantity - sold,
-                                IsoDate(bought), QStringLiteral("Kjøp")});
-                insertRow(cash, {number, ticker, IsoDate(bought), -(quantity * lotPrice + 95), kKjøpAvAksjer});
+                Lot lot;
+                lot.Transnummer = QStringLiteral("K%1-%2").arg(s).arg(l);
+                lot.Ticker = ticker;
+                lot.Antall = 100 * (1 + random.bounded(20));
+                lot.Kurs = 10 + random.bounded(500);
+                lot.Kurtasje = 95;
+                lot.Beløp = lot.Antall * lot.Kurs + lot.Kurtasje;
+                const double sold = l < size.salesPerSecurity ? lot.Antall / 2 : 0;
+                lot.Rest = lot.Antall - sold;
+                lot.Dato = firstDay.addDays(l * 30);
+                lot.Type = kTypeKjøp;
+                lots.insert(lot);
+                cash.insert({.Transnummer = lot.Transnummer,
+                             .Ticker = ticker,
+                             .Dato = lot.Dato,
+                             .Beløp = -*lot.Beløp,
+                             .TransType = kKjøpAvAksjer});
                 if (sold > 0) {
-                    const QString saleNumber = QStringLiteral("S%1-%2").arg(s).arg(l);
-                    const QDate soldOn = bought.addDays(400);
-                    insertRow(sale, {saleNumber, ticker, sold, price, 95.0, sold * price - 95, number, lotPrice,
-                                     IsoDate(soldOn), IsoDate(bought), QStringLiteral("Salg")});
-                    insertRow(cash, {saleNumber, ticker, IsoDate(soldOn), sold * price - 95, kSalgAvAksjer});
+                    SaleRow sale;
+                    sale.Transnummer = QStringLiteral("S%1-%2").arg(s).arg(l);
+                    sale.Ticker = ticker;
+                    sale.Antall = sold;
+                    sale.Kurs = price;
+                    sale.Kurtasje = 95;
+                    sale.Beløp = sold * price - 95;
+                    sale.Transnummer_Kjøp = lot.Transnummer;
+                    sale.Kjøpskurs = lot.Kurs;
+                    sale.Kurtasje_Kjøp = sold / lot.Antall * lot.Kurtasje;
+                    sale.Dato = lot.Dato.addDays(400);
+                    sale.Dato_Kjøp = lot.Dato;
+                    sale.Type = kTypeSalg;
+                    sales.insert(sale);
+                    cash.insert({.Transnummer = sale.Transnummer,
+                                 .Ticker = ticker,
+                                 .Dato = sale.Dato,
+                                 .Beløp = *sale.Beløp,
+                                 .TransType = kSalgAvAksjer});
                 }
             }
             for (int c = 0; c < size.cashEntriesPerSecurity; ++c)
-                insertRow(cash, {QStringLiteral("C%1-%2").arg(s).arg(c), QString(), IsoDate(firstDay.addDays(c * 7)),
-                                 double(random.bounded(20000)) - 10000, kEkstraordinærEndring});
+                cash.insert({.Transnummer = QStringLiteral("C%1-%2").arg(s).arg(c),
+                             .Ticker = QStringLiteral(""),
+                             .Dato = firstDay.addDays(c * 7),
+                             .Beløp = double(random.bounded(20000)) - 10000,
+                             .TransType = kEkstraordinærEndring});
         }
         transaction.commit();
     }

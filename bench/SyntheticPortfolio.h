@@ -29,6 +29,6 @@ struct PortfolioSize {
 
 // Fills an open session's databases with rows that look like years of trading: securities,
 // lots with their remainders, sale rows drawing on them, cash entries and daily prices.
-// Securities and prices go through their gateways, the other rows straight into their tables,
-// in one transaction per file, so that any size is quick.
+// Every row goes through its table's gateway, in one transaction per file, so that any size is
+// quick.
 void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, unsigned seed = 1);

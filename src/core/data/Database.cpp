@@ -158,16 +158,24 @@ ResultSet Database::query(const QString &sql, const QVariantList &params)
 {
     Statement statement(*this, sql);
     statement.bindAll(params);
+    return rows(statement);
+}
+
+ResultSet Database::rows(Statement &statement, const QString &table)
+{
+    // The first step comes before the columns are read: a kept statement is prepared again on
+    // it when the schema changed, and "*" may then name more columns.
+    bool more = statement.step();
     QStringList fields;
     for (int i = 0; i < statement.columnCount(); ++i)
         fields << statement.columnName(i);
     const bool firstIsRowid = !fields.isEmpty() && fields.first().compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
     if (firstIsRowid)
         fields.removeFirst();
+    const int offset = firstIsRowid ? 1 : 0;
     QVector<ResultSet::Row> rows;
-    while (statement.step()) {
+    for (; more; more = statement.step()) {
         ResultSet::Row row;
-        const int offset = firstIsRowid ? 1 : 0;
         if (firstIsRowid)
             row.rowid = statement.value(0).toLongLong();
         row.values.reserve(fields.size());
@@ -175,7 +183,7 @@ ResultSet Database::query(const QString &sql, const QVariantList &params)
             row.values.append(statement.value(i + offset));
         rows.append(std::move(row));
     }
-    return ResultSet(fields, std::move(rows));
+    return ResultSet(fields, std::move(rows), table.isEmpty() ? nullptr : this, table);
 }
 
 ResultSet Database::openTable(const QString &table, const QString &whereSql, const QVariantList &params,
@@ -186,10 +194,9 @@ ResultSet Database::openTable(const QString &table, const QString &whereSql, con
         sql += QStringLiteral(" WHERE ") + whereSql;
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + orderBy;
-    ResultSet rows = query(sql, params);
-    rows.m_db = this;
-    rows.m_table = table;
-    return rows;
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    return rows(statement, table);
 }
 
 qint64 Database::lastInsertRowid() const

@@ -115,6 +115,15 @@ public:
     qint64 add(const QVariantHash &values);
     void remove();
 
+    // After a gateway wrote the current row by its rowid, the set shows the change without
+    // writing: the row takes the values (fields the set does not carry are left out), or is
+    // dropped, and the position then names the row that followed, as a cursor's does.
+    void showEdited(const QVariantHash &values);
+    void showRemoved();
+
+    // The rows that match, in order, as a set on the same table.
+    ResultSet filtered(const std::function<bool(const Row &)> &match) const;
+
 private:
     friend class Database;
     int fieldIndex(const QString &name) const;
@@ -205,6 +214,9 @@ public:
     // whereSql and orderBy are SQL written by the program, never user text; values go in params.
     ResultSet openTable(const QString &table, const QString &whereSql = {},
                         const QVariantList &params = {}, const QString &orderBy = QStringLiteral("rowid"));
+    // The rows of a bound statement, stepped to its end, as query() gives them; writable through
+    // the set like openTable()'s when the table they come from is named.
+    ResultSet rows(Statement &statement, const QString &table = {});
 
     // A statement prepared once per connection and kept for reuse, reset with its bindings
     // cleared. The gateways of the tables run all their SQL through it.

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include <algorithm>
+#include <iterator>
 
 ResultSet::ResultSet(QStringList fields, QVector<Row> rows, Database *db, QString table)
     : m_fields(std::move(fields)), m_rows(std::move(rows)), m_pos(m_rows.isEmpty() ? -1 : 0), m_db(db),
@@ -102,23 +103,19 @@ void ResultSet::edit(const QVariantHash &values)
     const qint64 id = rowid();
     QStringList assignments;
     QVariantList params;
-    QVector<int> indexes;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const int index = fieldIndex(it.key());
         if (index < 0)
             throw DbError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), it.key());
         assignments << quoted(m_fields.at(index)) + QStringLiteral(" = ?");
         params << it.value();
-        indexes << index;
     }
     if (assignments.isEmpty())
         return;
     params << id;
     m_db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_table), assignments.join(", ")),
                   params);
-    int i = 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i)
-        m_rows[m_pos].values[indexes.at(i)] = it.value();
+    showEdited(values);
 }
 
 qint64 ResultSet::add(const QVariantHash &values)
@@ -154,6 +151,31 @@ void ResultSet::remove()
 {
     requireTable();
     m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rowid()});
+    showRemoved();
+}
+
+void ResultSet::showEdited(const QVariantHash &values)
+{
+    if (bof() || eof())
+        return;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int index = fieldIndex(it.key());
+        if (index >= 0)
+            m_rows[m_pos].values[index] = it.value();
+    }
+}
+
+void ResultSet::showRemoved()
+{
+    if (bof() || eof())
+        return;
     m_rows.removeAt(m_pos);
     // Like a cursor after a delete: the position now names the row that followed.
+}
+
+ResultSet ResultSet::filtered(const std::function<bool(const Row &)> &match) const
+{
+    QVector<Row> rows;
+    std::copy_if(m_rows.cbegin(), m_rows.cend(), std::back_inserter(rows), match);
+    return ResultSet(m_fields, std::move(rows), m_db, m_table);
 }

@@ -64,7 +64,7 @@ void applyUndo(Session &session, const SaleUndoPlan &undo)
 void writeSaleCash(Database &db, const CashEntry &entry)
 {
     CashTable cash(db);
-    if (std::optional<CashEntry> existing = cash.firstOfKind(QStringLiteral("Salg"), entry.Transnummer)) {
+    if (std::optional<CashEntry> existing = cash.firstOfKind(kSalgEntryPattern, entry.Transnummer)) {
         CashEntry changed = entry;
         changed.rowid = existing->rowid;
         cash.update(changed);

@@ -8,6 +8,7 @@
 #include "prices/PriceTable.h"
 #include "register/RegisterTable.h"
 #include "settings/Session.h"
+#include "transactions/TradeTables.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -182,24 +183,15 @@ ResultSet browsingSet(const QVector<Security> &securities)
     return ResultSet(RegisterTable::columns(), std::move(rows));
 }
 
-// The browsing set after its current row was written: the row shows what was written, or is
-// dropped when it was deleted (the position then names the row that followed, as a cursor's).
-void showWritten(ResultSet &records, const std::optional<Security> &written)
+// The fields of a security as a browsing set shows them.
+QVariantHash shownFields(const Security &security)
 {
-    const int position = records.position();
-    QVector<ResultSet::Row> rows;
-    rows.reserve(records.count());
-    for (int i = 0; i < records.count(); ++i) {
-        if (i != position)
-            rows.append(records.row(i));
-        else if (written)
-            rows.append(rowOf(*written));
-    }
-    records = ResultSet(RegisterTable::columns(), std::move(rows));
-    if (!records.moveTo(position)) {
-        records.last();
-        records.next();
-    }
+    const QStringList &columns = RegisterTable::columns();
+    const QVariantList values = RegisterTable::values(security);
+    QVariantHash fields;
+    for (int i = 0; i < columns.size(); ++i)
+        fields.insert(columns.at(i), values.at(i));
+    return fields;
 }
 
 } // namespace
@@ -276,10 +268,7 @@ bool TickerFinnes(Database &db, const QString &symbol)
 {
     if (symbol.isEmpty())
         return false;
-    return !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                          .arg(quoted(db::Aksjekjøp::table), quoted(db::Aksjekjøp::Ticker)),
-                      {symbol})
-                .isNull();
+    return LotTable(db).hasTicker(symbol);
 }
 
 RegisterRecord ReadRegisterRecord(const ResultSet &records, const Session &session)
@@ -401,7 +390,7 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
             writeForm(upper, session, security);
             securities.update(security);
             transaction.commit();
-            showWritten(*records, security);
+            records->showEdited(shownFields(security));
             result.rowid = rowid;
         }
     } catch (const DbError &error) {
@@ -441,13 +430,9 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
             return refuse(RenameStep::Declined, {});
 
         Transaction transaction(db);
-        const auto rename = [&](const QString &tableName, const QString &column) {
-            db.execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 = ?2").arg(quoted(tableName), quoted(column)),
-                       {newSymbol, oldTicker});
-        };
-        rename(db::Aksjekjøp::table, db::Aksjekjøp::Ticker);
-        rename(db::Aksjesalg::table, db::Aksjesalg::Ticker);
-        rename(db::Transaksjon::table, db::Transaksjon::Ticker);
+        LotTable(db).renameTicker(oldTicker, newSymbol);
+        SaleRowTable(db).renameTicker(oldTicker, newSymbol);
+        CashTable(db).renameTicker(oldTicker, newSymbol);
         securities.renameTicker(renamedRow, newSymbol);
         transaction.commit();
     } catch (const DbError &error) {
@@ -494,7 +479,7 @@ DeleteResult DeleteSecurity(Session &session, ResultSet &records, bool askUser)
     }
     RegisterTable(db).remove(records.rowid());
     transaction.commit();
-    showWritten(records, std::nullopt);
+    records.showRemoved();
     result.deleted = true;
     return result;
 }

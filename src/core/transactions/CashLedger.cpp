@@ -1,12 +1,13 @@
 #include "transactions/CashLedger.h"
 
+#include "data/Columns.h"
 #include "data/CommandScope.h"
 #include "data/Conversions.h"
-#include "data/DatabaseFiles.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "data/TextMatch.h"
 #include "settings/Session.h"
+#include "transactions/TradeTables.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -16,44 +17,30 @@ namespace {
 
 using namespace db::Transaksjon;
 
-
-// Dates are stored as ISO text; an invalid date is stored as null.
-QVariant storedDate(QDate date)
-{
-    return date.isValid() ? QVariant(IsoDate(date)) : QVariant();
-}
-
-QString byType()
-{
-    return quoted(TransType) + QStringLiteral(" LIKE ? AND ") + quoted(Transnummer) + QStringLiteral(" = ?");
-}
-
-// The entries of one type prefix and number, the first found first.
-ResultSet entriesOf(Database &db, const QString &typePattern, const QString &number)
-{
-    return db.openTable(table, byType(), {typePattern, number});
-}
-
 void deleteFirst(Database &db, const QString &typePattern, const QString &number)
 {
-    ResultSet entries = entriesOf(db, typePattern, number);
-    if (entries.first())
-        entries.remove();
+    CashTable cash(db);
+    if (const std::optional<CashEntry> entry = cash.firstOfKind(typePattern, number))
+        cash.remove(entry->rowid);
 }
 
-// Changes the first entry of the set, or adds one when the set is empty.
-void writeFirst(ResultSet &entries, const QString &number, const QString &ticker, QDate date, double beløp,
-                const QString &transType)
+// Changes the entry `found`, or adds one when nothing was found.
+void writeFirst(Database &db, const std::optional<CashEntry> &found, const QString &number, const QString &ticker,
+                QDate date, double beløp, const QString &transType)
 {
-    const QVariantHash values{{Transnummer, number},
-                              {Ticker, ticker},
-                              {Dato, storedDate(date)},
-                              {Beløp, beløp},
-                              {TransType, transType}};
-    if (entries.first())
-        entries.edit(values);
-    else
-        entries.add(values);
+    CashEntry entry;
+    entry.Transnummer = NotNullText(number);
+    entry.Ticker = NotNullText(ticker);
+    entry.Dato = date;
+    entry.Beløp = beløp;
+    entry.TransType = transType;
+    CashTable cash(db);
+    if (found) {
+        entry.rowid = found->rowid;
+        cash.update(entry);
+    } else {
+        cash.insert(entry);
+    }
 }
 
 bool numberChanged(const QString &number, const QString &oldNumber)
@@ -64,18 +51,6 @@ bool numberChanged(const QString &number, const QString &oldNumber)
 QString withoutTrailingBlanks(const QString &text)
 {
     return TextOrEmpty(text);
-}
-
-// A set on the ledger that holds no entry, to add one through.
-ResultSet noEntries(Database &db)
-{
-    return db.openTable(table, QStringLiteral("0"));
-}
-
-// The seeded row of an empty table has every field null; it is no entry.
-QString notBlank()
-{
-    return NotBlankRow({Transnummer, Ticker, Dato, Beløp, TransType});
 }
 
 // Leading blanks, an optional sign, digits and one "." as the numeric part of the text,
@@ -116,9 +91,7 @@ double BalanseFørDato(Database &db, const QVariant &date, const Session &sessio
     // Without a date every entry counts: the first day of year 9999 lies after them all.
     if (!before.isValid())
         before = QDate(9999, 1, 1);
-    return NumberOrZero(db.scalar(QStringLiteral("SELECT Sum(%1) FROM %2 WHERE %3 < ?")
-                                      .arg(quoted(Beløp), quoted(table), quoted(Dato)),
-                                  {IsoDate(before)}));
+    return CashTable(db).balanceBefore(before);
 }
 
 QString BeregnKurtasje(Session &session, qint32 antall, double kurs)
@@ -184,8 +157,8 @@ void WritePurchaseCashEntry(Database &db, const QString &number, const QString &
     Transaction transaction(db);
     if (numberChanged(number, oldNumber))
         deleteFirst(db, kKjøpEntryPattern, oldNumber);
-    ResultSet entries = entriesOf(db, kKjøpEntryPattern, number);
-    writeFirst(entries, number, ticker, date, -(antall * kurs + kurtasje), kKjøpAvAksjer);
+    writeFirst(db, CashTable(db).firstOfKind(kKjøpEntryPattern, number), number, ticker, date,
+               -(antall * kurs + kurtasje), kKjøpAvAksjer);
     transaction.commit();
 }
 
@@ -200,23 +173,20 @@ void WriteSaleCashEntry(Database &db, const QString &number, const QString &oldN
     Transaction transaction(db);
     if (numberChanged(number, oldNumber))
         deleteFirst(db, kSalgEntryPattern, oldNumber);
-    ResultSet entries = entriesOf(db, kSalgEntryPattern, number);
-    writeFirst(entries, number, ticker, date, antall * kurs - kurtasje, kSalgAvAksjer);
+    writeFirst(db, CashTable(db).firstOfKind(kSalgEntryPattern, number), number, ticker, date,
+               antall * kurs - kurtasje, kSalgAvAksjer);
     transaction.commit();
 }
 
 void DeleteSaleCashEntries(Database &db, const QString &number)
 {
-    db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND (%3 = ? OR %3 = ?)")
-                   .arg(quoted(table), quoted(Transnummer), quoted(TransType)),
-               {number, kSalgAvAksjer, kUtbytteAvAksjer});
+    CashTable(db).removeWithNumber(number, {kSalgAvAksjer, kUtbytteAvAksjer});
 }
 
 void AddDividendCashEntry(Database &db, const QString &number, const QString &ticker, QDate date, double antall,
                           double kurs)
 {
-    ResultSet entries = noEntries(db);
-    writeFirst(entries, number, ticker, date, antall * kurs, kUtbytteAvAksjer);
+    writeFirst(db, std::nullopt, number, ticker, date, antall * kurs, kUtbytteAvAksjer);
 }
 
 void WriteDividendRowCashEntry(Database &db, const QString &number, const QString &oldNumber, const QString &ticker,
@@ -227,8 +197,8 @@ void WriteDividendRowCashEntry(Database &db, const QString &number, const QStrin
         deleteFirst(db, kUtbytteEntryPattern, oldNumber);
     // The dividend's number is its own (purchases and sales may not use it), so the entry is
     // found by the number alone.
-    ResultSet entries = db.openTable(table, quoted(Transnummer) + QStringLiteral(" = ?"), {number});
-    writeFirst(entries, number, ticker, date, antall * kurs - kurtasje, kUtbytteAvAksjer);
+    writeFirst(db, CashTable(db).firstWithNumber(number), number, ticker, date, antall * kurs - kurtasje,
+               kUtbytteAvAksjer);
     transaction.commit();
 }
 
@@ -236,12 +206,12 @@ void WriteDividendRowCashEntry(Database &db, const QString &number, const QStrin
 
 ResultSet LoadCashEntries(Database &db)
 {
-    return db.openTable(table, notBlank());
+    return CashTable(db).browse();
 }
 
 ResultSet LoadCashEntry(Database &db, qint64 rowid)
 {
-    return db.openTable(table, QStringLiteral("rowid = ?"), {rowid});
+    return CashTable(db).browseRow(rowid);
 }
 
 CashEntryForm ShownCashEntry(const ResultSet &entries, const Session &session)
@@ -302,21 +272,23 @@ QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *cu
     // An amount left as the window shows it keeps the decimals "Standard" does not show.
     if (!isNew && beløp == NumberOrZero(Format(current->value(Beløp), kFormatStandard, n), n))
         beløp = NumberOrZero(current->value(Beløp), n);
-    const QVariantHash values{
-        {Transnummer, withoutTrailingBlanks(form.Transnummer)},
-        {Ticker, form.Ticker},
-        {TransType, type},
-        {Beløp, beløp},
-        {Dato, storedDate(DateValueFromText(form.Dato, session.today(), n))},
-    };
+    CashEntry entry;
+    entry.rowid = isNew ? 0 : current->rowid();
+    entry.Transnummer = NotNullText(withoutTrailingBlanks(form.Transnummer));
+    entry.Ticker = NotNullText(form.Ticker);
+    entry.TransType = type;
+    entry.Beløp = beløp;
+    entry.Dato = DateValueFromText(form.Dato, session.today(), n);
     Database &db = *session.MainDatabase;
     CommandScope transaction(db);
-    if (isNew) {
-        noEntries(db).add(values);
-    } else {
-        current->edit(values);
-    }
+    QVariantHash written;
+    if (isNew)
+        CashTable(db).insert(entry);
+    else
+        written = CashTable(db).update(entry);
     transaction.commit();
+    if (!isNew)
+        current->showEdited(written);
     return {};
 }
 
@@ -326,9 +298,11 @@ bool DeleteCashEntry(Session &session, ResultSet &entries, bool askUser)
         return false;
     if (entries.bof() || entries.eof())
         return false;
-    CommandScope transaction(*session.MainDatabase);
-    entries.remove();
+    Database &db = *session.MainDatabase;
+    CommandScope transaction(db);
+    CashTable(db).remove(entries.rowid());
     transaction.commit();
+    entries.showRemoved();
     return true;
 }
 
@@ -337,7 +311,7 @@ CashSeekResult SeekCashEntries(Session &session, const QString &answer)
     const QString s = answer.toUpper();
     const Notation &n = session.notation;
     // One read of the ledger in the seek's order; the criteria are tried on it in turn.
-    const ResultSet all = session.MainDatabase->openTable(table, notBlank(), {}, quoted(Ticker) + QStringLiteral(", rowid"));
+    const ResultSet all = CashTable(*session.MainDatabase).browseForSeek();
     const int transnummer = int(all.fields().indexOf(Transnummer));
     const int ticker = int(all.fields().indexOf(Ticker));
     const int dato = int(all.fields().indexOf(Dato));
@@ -362,14 +336,12 @@ CashSeekResult SeekCashEntries(Session &session, const QString &answer)
     criteria.push_back(like(WildcardPattern(QLatin1Char('*') + withoutTrailingBlanks(s) + QLatin1Char('*')), transType));
 
     for (const auto &matches : criteria) {
-        QVector<ResultSet::Row> rows;
-        for (int i = 0; i < all.count(); ++i)
-            if (matches(all.row(i)))
-                rows.append(all.row(i));
-        if (!rows.isEmpty())
-            return {ResultSet(all.fields(), rows, session.MainDatabase.get(), table), {}};
+        ResultSet found = all.filtered(matches);
+        if (!found.isEmpty())
+            return {std::move(found), {}};
     }
-    return {ResultSet(all.fields(), {}, session.MainDatabase.get(), table),
+    // Nothing found: an empty set on the same table, with the message.
+    return {all.filtered([](const ResultSet::Row &) { return false; }),
             QStringLiteral("Det finnes ingen poster som inneholder ") + s + QLatin1Char('.')};
 }
 

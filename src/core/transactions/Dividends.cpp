@@ -7,23 +7,9 @@
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
 #include "transactions/TradeSteps.h"
+#include "transactions/TradeTables.h"
 
 #include <cmath>
-
-namespace {
-
-namespace Kjøp = db::Aksjekjøp;
-namespace Salg = db::Aksjesalg;
-
-bool numberIn(Database &db, const QString &table, const QString &number)
-{
-    return !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 <> '' AND %2 = ? LIMIT 1")
-                          .arg(quoted(table), quoted(db::Handel::Transnummer)),
-                      {number})
-                .isNull();
-}
-
-} // namespace
 
 DividendNumberCheck CheckDividendNumber(Database &db, const QString &text)
 {
@@ -32,9 +18,9 @@ DividendNumberCheck CheckDividendNumber(Database &db, const QString &text)
     const QString stored = TextOrEmpty(check.number);
     if (stored.isEmpty())
         return check;
-    if (numberIn(db, Kjøp::table, stored))
+    if (LotTable(db).numberTaken(stored))
         check.message = kNumberUsedByLotMessage;
-    else if (numberIn(db, Salg::table, stored))
+    else if (SaleRowTable(db).numberExists(stored))
         check.message = kNumberUsedBySaleMessage;
     return check;
 }
@@ -48,32 +34,17 @@ QString CheckDividendTicker(Database &db, const QString &symbol)
 
 QStringList TickersWithLots(Database &db)
 {
-    const ResultSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> '' GROUP BY %1 ORDER BY %1")
-                                        .arg(quoted(Kjøp::Ticker), quoted(Kjøp::table)));
-    QStringList tickers;
-    for (int i = 0; i < rows.count(); ++i)
-        tickers << rows.row(i).values.at(0).toString();
-    return tickers;
+    return LotTable(db).tickers();
 }
 
 qint64 BeholdningFørDato(Session &session, const QString &symbol, QDate date)
 {
     if (symbol.isEmpty() || !date.isValid())
         return 0;
-    // Each lot bought before the date with what its sale rows of the symbol took up to and
-    // including the date, in one query.
-    const ResultSet lots = session.MainDatabase->query(
-        QStringLiteral("SELECT k.%1, (SELECT total(s.%2) FROM %3 s WHERE s.%4 = k.%5 AND s.%6 <= ?2 AND s.%7 = ?1) "
-                       "FROM %8 k WHERE k.%9 = ?1 AND k.%10 < ?2 ORDER BY k.%10, k.rowid")
-            .arg(quoted(Kjøp::Antall), quoted(Salg::Antall), quoted(Salg::table), quoted(Salg::Transnummer_Kjøp),
-                 quoted(Kjøp::Transnummer), quoted(Salg::Dato), quoted(Salg::Ticker), quoted(Kjøp::table),
-                 quoted(Kjøp::Ticker), quoted(Kjøp::Dato)),
-        {symbol, IsoDate(date)});
     double held = 0;
-    for (int i = 0; i < lots.count(); ++i) {
-        const QVector<QVariant> &lot = lots.row(i).values;
+    for (const LotSoldByDate &lot : LotTable(*session.MainDatabase).boughtBefore(symbol, date)) {
         // The default rounding mode rounds halves to even.
-        held = std::nearbyint(held + NumberOrZero(lot.at(0)) - NumberOrZero(lot.at(1)));
+        held = std::nearbyint(held + lot.antall - lot.sold);
     }
     return qint64(held);
 }
@@ -122,30 +93,30 @@ TradeResult UtførUtbytte(Session &session, const DividendForm &form)
     bool lotAdded = false;
     return RunTradeCommand(session, [&] {
         WriteStep(session, [&] {
-            db.openTable(Salg::table, QStringLiteral("0"))
-                .add({{Transnummer, number},
-                      {Ticker, ticker},
-                      {Antall, antall},
-                      {Kurs, kurs},
-                      {Dato, IsoDate(dato)},
-                      {Salg::Transnummer_Kjøp, kUtbytteRad},
-                      {Salg::Kjøpskurs, 0.0},
-                      {Salg::Kurtasje_Kjøp, 0.0},
-                      {Salg::Dato_Kjøp, IsoDate(dato)},
-                      {Type, kTypeUtbytte}});
+            SaleRow row;
+            row.Transnummer = number;
+            row.Ticker = ticker;
+            row.Antall = antall;
+            row.Kurs = kurs;
+            row.Dato = dato;
+            row.Transnummer_Kjøp = kUtbytteRad;
+            row.Dato_Kjøp = dato;
+            row.Type = kTypeUtbytte;
+            SaleRowTable(db).insert(row);
         });
         WriteStep(session, [&] { AddDividendCashEntry(db, number, ticker, dato, antall, kurs); });
         if (!form.kontant)
             WriteStep(session, [&] {
-                db.openTable(Kjøp::table, QStringLiteral("0"))
-                    .add({{Transnummer, number},
-                          {Ticker, ticker},
-                          {Antall, antall},
-                          {Kurs, kurs},
-                          {Dato, IsoDate(dato)},
-                          {Kjøp::Rest, antall},
-                          {Beløp, antall * kurs},
-                          {Type, kTypeUtbytte}});
+                Lot lot;
+                lot.Transnummer = number;
+                lot.Ticker = ticker;
+                lot.Antall = antall;
+                lot.Kurs = kurs;
+                lot.Dato = dato;
+                lot.Rest = antall;
+                lot.Beløp = antall * kurs;
+                lot.Type = kTypeUtbytte;
+                LotTable(db).insertWithoutBrokerage(lot);
                 lotAdded = true;
             });
         return TradeResult{TradeOutcome::Done,

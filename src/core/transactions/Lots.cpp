@@ -2,49 +2,21 @@
 
 #include "data/CommandScope.h"
 #include "data/Conversions.h"
-#include "data/DatabaseFiles.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "register/Register.h"
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
 #include "transactions/TradeSteps.h"
+#include "transactions/TradeTables.h"
 
 #include <cmath>
 
 namespace {
 
 using namespace db::Aksjekjøp;
-namespace Salg = db::Aksjesalg;
 
 const QString &kKursFormat = kFormatFourToEightDecimals;
-
-QString notBlank()
-{
-    return NotBlankRow({Transnummer, Ticker, Antall, Kurs, Kurtasje, Rest, Dato});
-}
-
-QString orderOf(TradeSortOrder order)
-{
-    switch (order) {
-    case TradeSortOrder::Ticker:
-        return quoted(Ticker) + QStringLiteral(", ") + quoted(Dato) + QStringLiteral(", ") + quoted(Transnummer);
-    case TradeSortOrder::Dato:
-        return quoted(Dato) + QStringLiteral(", ") + quoted(Ticker);
-    case TradeSortOrder::Transnummer:
-        break;
-    }
-    return quoted(Transnummer);
-}
-
-// Whether a lot other than the row `ownRow` carries the number.
-bool numberTaken(Database &db, const QString &number, qint64 ownRow)
-{
-    return !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND rowid <> ? LIMIT 1")
-                          .arg(quoted(table), quoted(Transnummer)),
-                      {number, ownRow})
-                .isNull();
-}
 
 bool derivedType(const QString &type)
 {
@@ -52,24 +24,17 @@ bool derivedType(const QString &type)
 }
 
 // The sale rows drawn on the lot `drawnFrom` follow the lot as saved; returns what is left
-// of antall after what they sold.
-double carrySaleRows(Database &db, const QString &drawnFrom, const QString &number, const QString &ticker,
-                     double antall, double kurs, double kurtasje, QDate dato)
+// of its quantity after what they sold.
+double carrySaleRows(Database &db, const QString &drawnFrom, const Lot &lot)
 {
-    double rest = antall;
+    double rest = lot.Antall;
     // Rows with an empty lot number are not matched to any lot; a lot without a number has none.
     if (drawnFrom.isEmpty())
         return rest;
-    const ResultSet sold = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
-                                        .arg(quoted(Salg::Antall), quoted(Salg::table), quoted(Salg::Transnummer_Kjøp)),
-                                    {drawnFrom});
-    for (int i = 0; i < sold.count(); ++i)
-        rest -= NumberOrZero(sold.row(i).values.at(0));
-    db.execute(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2, %4 = ?3, %5 = %6 / ?4 * ?5, %7 = ?6 WHERE %3 = ?7")
-                   .arg(quoted(Salg::table), quoted(Salg::Ticker), quoted(Salg::Transnummer_Kjøp),
-                        quoted(Salg::Kjøpskurs), quoted(Salg::Kurtasje_Kjøp), quoted(Salg::Antall),
-                        quoted(Salg::Dato_Kjøp)),
-               {ticker, number, kurs, antall, kurtasje, DateToStore(dato), drawnFrom});
+    SaleRowTable rows(db);
+    for (const SaleRow &row : rows.drawnOn(drawnFrom))
+        rest -= row.Antall;
+    rows.followLot(drawnFrom, lot);
     return rest;
 }
 
@@ -89,24 +54,22 @@ LotForm NewLotForm()
 
 ResultSet LoadLots(Database &db, TradeSortOrder order)
 {
-    return db.openTable(table, notBlank(), {}, orderOf(order) + QStringLiteral(", rowid"));
+    return LotTable(db).browse(order);
 }
 
 ResultSet FindLot(Database &db, const QString &number)
 {
-    return db.openTable(table, quoted(Transnummer) + QStringLiteral(" = ?"), {number});
+    return LotTable(db).browseNumber(number);
 }
 
 ResultSet ListLots(Database &db, const QString &ticker)
 {
-    if (ticker.isEmpty())
-        return db.openTable(table);
-    return db.openTable(table, quoted(Ticker) + QStringLiteral(" = ?"), {ticker});
+    return LotTable(db).browseTicker(ticker);
 }
 
 bool LotNumberExists(Database &db, const QString &number)
 {
-    return numberTaken(db, number, 0);
+    return LotTable(db).numberTaken(number);
 }
 
 LotForm ShownLot(const ResultSet &lots, const Session &session)
@@ -217,7 +180,7 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
     const QString oldNumber = isNew ? QString() : TextOrEmpty(lots->value(Transnummer), n);
     // Two lots with one number would share each other's sale rows, so a renamed lot may not
     // take a number in use either.
-    if (number != oldNumber && numberTaken(db, number, isNew ? 0 : lots->rowid()))
+    if (number != oldNumber && LotTable(db).numberTaken(number, isNew ? 0 : lots->rowid()))
         return refuse(kTransnummerFinnesMessage, Transnummer);
     if (!isNew && askUser && session.prompter().ask(kSaveLot) != Answer::Yes) {
         LotSaveResult declined;
@@ -225,45 +188,47 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
         return declined;
     }
 
-    const double kurs = NumberOrZero(form.Kurs, n);
-    const double kurtasje = NumberOrZero(form.Kurtasje, n);
-    const QString type = form.Type.isEmpty() ? kTypeKjøp : form.Type;
-    QVariantHash values{{Transnummer, number}, {Kurs, kurs},         {Ticker, ticker},
-                        {Antall, antall},      {Kurtasje, kurtasje}, {Dato, DateToStore(dato)},
-                        {Type, type}};
+    Lot lot;
+    lot.rowid = isNew ? 0 : lots->rowid();
+    lot.Transnummer = number;
+    lot.Ticker = ticker;
+    lot.Antall = antall;
+    lot.Kurs = NumberOrZero(form.Kurs, n);
+    lot.Kurtasje = NumberOrZero(form.Kurtasje, n);
+    lot.Dato = dato;
+    lot.Type = form.Type.isEmpty() ? kTypeKjøp : form.Type;
     const OriginalValues &pending = form.pending;
     if (!pending.kurs.trimmed().isEmpty())
-        values.insert(OriginalKjøpskurs, NumberOrZero(pending.kurs, n));
-    const QDate originalDate = DateValueFromText(pending.dato, session.today(), n);
-    if (originalDate.isValid())
-        values.insert(OriginalKjøpsdato, IsoDate(originalDate));
+        lot.OriginalKjøpskurs = NumberOrZero(pending.kurs, n);
+    lot.OriginalKjøpsdato = DateValueFromText(pending.dato, session.today(), n);
     if (!pending.kurtasje.trimmed().isEmpty())
-        values.insert(OriginalKurtasje, NumberOrZero(pending.kurtasje, n));
+        lot.OriginalKurtasje = NumberOrZero(pending.kurtasje, n);
 
     LotSaveResult result;
     result.rest = antall;
+    QVariantHash written;
     static_cast<TradeResult &>(result) = RunTradeCommand(session, [&] {
         // A new lot takes over sale rows that already name its number.
         const QString drawnFrom = isNew ? number : oldNumber;
-        WriteStep(session, [&] {
-            result.rest = carrySaleRows(db, drawnFrom, number, ticker, antall, kurs, kurtasje, dato);
-        });
+        WriteStep(session, [&] { result.rest = carrySaleRows(db, drawnFrom, lot); });
         // A lot cannot hold fewer shares than its sale rows have taken from it.
         if (result.rest < -1e-9)
             return Refused(kSoldLotAntallMessage, Antall);
         WriteStep(session, [&] {
-            WritePurchaseCashEntry(db, number, oldNumber, ticker, dato, antall, kurs, kurtasje, type);
+            WritePurchaseCashEntry(db, number, oldNumber, ticker, dato, antall, lot.Kurs, lot.Kurtasje, lot.Type);
         });
-        // The lot last, so that the window's set shows it only once nothing else can fail.
+        // The lot last, once nothing else can fail.
         WriteStep(session, [&] {
-            values.insert(Rest, result.rest);
+            lot.Rest = result.rest;
             if (isNew)
-                db.openTable(table, QStringLiteral("0")).add(values);
+                LotTable(db).insert(lot);
             else
-                lots->edit(values);
+                written = LotTable(db).updateAsTyped(lot);
         });
         return TradeResult{};
     });
+    if (result.done() && !isNew)
+        lots->showEdited(written);
     return result;
 }
 
@@ -297,28 +262,21 @@ TradeResult DeleteLot(Session &session, ResultSet &lots, bool askUser)
     try {
         // The guards are read under the write lock, so no sale can slip in between.
         CommandScope transaction(db);
+        LotTable lotTable(db);
         if (!number.isEmpty()) {
-            if (derivedType(TextOrEmpty(lots.value(Type)))) {
-                const QVariant parent = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 <> '' LIMIT 1")
-                                                      .arg(quoted(table), quoted(Transnummer), quoted(Ticker)),
-                                                  {number.chopped(1)});
-                if (!parent.isNull())
-                    return Refused(kDerivedLotMessage);
-            }
-            const QVariant sale =
-                db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ? LIMIT 1")
-                              .arg(quoted(Salg::table), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Ticker)),
-                          {number, ticker});
-            if (!sale.isNull())
+            if (derivedType(TextOrEmpty(lots.value(Type))) && lotTable.numberTakenWithSymbol(number.chopped(1)))
+                return Refused(kDerivedLotMessage);
+            if (SaleRowTable(db).anyDrawnOn(number, ticker))
                 return Refused(kLotHasSaleMessage);
             // A lot without a number has no cash entry of its own.
             DeletePurchaseCashEntry(db, number);
         }
-        lots.remove();
+        lotTable.remove(lots.rowid());
         transaction.commit();
     } catch (const DbError &) {
         return {TradeOutcome::Failed, kCannotDeleteLotMessage, {}};
     }
+    lots.showRemoved();
     return {};
 }
 
@@ -352,23 +310,16 @@ bool AskOriginalValues(Session &session, const QString &lotNumber, const QString
 
     Database &db = *session.MainDatabase;
     CommandScope transaction(db);
-    db.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 <> ''")
-                   .arg(quoted(Salg::table), quoted(Salg::OriginalKjøpskurs), quoted(Salg::OriginalKjøpsdato),
-                        quoted(Salg::OriginalKurtasje), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Ticker)),
-               {NumberOrZero(pending.kurs, session.notation),
-                IsoDate(DateValueFromText(pending.dato, session.today(), session.notation)),
-                NumberOrZero(pending.kurtasje, session.notation), lotNumber});
+    SaleRowTable(db).setOriginalValues(lotNumber, NumberOrZero(pending.kurs, session.notation),
+                                       DateValueFromText(pending.dato, session.today(), session.notation),
+                                       NumberOrZero(pending.kurtasje, session.notation));
     transaction.commit();
     return true;
 }
 
 double RestFromSales(Database &db, const QString &number, const QString &ticker, double antall)
 {
-    const double sold = NumberOrZero(db.scalar(QStringLiteral("SELECT total(%1) FROM %2 WHERE %3 = ? AND %4 = ?")
-                                                   .arg(quoted(Salg::Antall), quoted(Salg::table),
-                                                        quoted(Salg::Transnummer_Kjøp), quoted(Salg::Ticker)),
-                                               {number, ticker}));
-    const double rest = antall - sold;
+    const double rest = antall - SaleRowTable(db).soldFrom(number, ticker);
     if (rest < 0.000001)
         return 0;
     if (antall - rest < 0.000001)
@@ -378,11 +329,10 @@ double RestFromSales(Database &db, const QString &number, const QString &ticker,
 
 TradeSeekResult SeekLots(Session &session, const QString &answer)
 {
-    return SeekTradeRows(session, table, answer);
+    return SeekTradeRows(session, LotTable(*session.MainDatabase).browseForSeek(), answer);
 }
 
 void RemoveBlankLots(Database &db)
 {
-    db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = '' AND %3 = '' AND %4 = '' AND %5 = ''")
-                   .arg(quoted(table), quoted(Transnummer), quoted(Ticker), quoted(Antall), quoted(Kurs)));
+    LotTable(db).removeBlank();
 }

@@ -1,8 +1,8 @@
 #include "transactions/Sales.h"
 
+#include "data/Columns.h"
 #include "data/CommandScope.h"
 #include "data/Conversions.h"
-#include "data/DatabaseFiles.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "settings/Session.h"
@@ -16,24 +16,15 @@
 namespace {
 
 using namespace db::Aksjesalg;
-namespace K = db::Aksjekjøp;
 
-QString notBlank()
+// Deletes the current row of the set, in a command of its own.
+void removeShownRow(Session &session, ResultSet &rows)
 {
-    return NotBlankRow({Transnummer, Ticker, Antall, Kurs, Kurtasje, Dato, Transnummer_Kjøp});
-}
-
-QString orderOf(TradeSortOrder order)
-{
-    switch (order) {
-    case TradeSortOrder::Ticker:
-        return quoted(Ticker) + QStringLiteral(", ") + quoted(Transnummer) + QStringLiteral(", ") + quoted(Dato);
-    case TradeSortOrder::Dato:
-        return quoted(Dato) + QStringLiteral(", ") + quoted(Ticker) + QStringLiteral(", ") + quoted(Transnummer);
-    case TradeSortOrder::Transnummer:
-        break;
-    }
-    return quoted(Transnummer);
+    Database &db = *session.MainDatabase;
+    CommandScope transaction(db);
+    SaleRowTable(db).remove(rows.rowid());
+    transaction.commit();
+    rows.showRemoved();
 }
 
 } // namespace
@@ -78,19 +69,17 @@ QString GeneratedRowsMessage(int count)
 
 ResultSet LoadSales(Database &db, TradeSortOrder order)
 {
-    return db.openTable(table, notBlank(), {}, orderOf(order) + QStringLiteral(", rowid"));
+    return SaleRowTable(db).browse(order);
 }
 
 ResultSet FindSaleRows(Database &db, const QString &number)
 {
-    return db.openTable(table, quoted(Transnummer) + QStringLiteral(" = ?"), {number});
+    return SaleRowTable(db).browseNumber(number);
 }
 
 ResultSet ListSales(Database &db, const QString &ticker)
 {
-    if (ticker.isEmpty())
-        return db.openTable(table);
-    return db.openTable(table, quoted(Ticker) + QStringLiteral(" = ?"), {ticker});
+    return SaleRowTable(db).browseTicker(ticker);
 }
 
 bool SaleNumberExists(Database &db, const QString &number)
@@ -100,13 +89,7 @@ bool SaleNumberExists(Database &db, const QString &number)
 
 QStringList TickersWithOpenLots(Database &db)
 {
-    const ResultSet rows =
-        db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > 0 AND %1 IS NOT NULL GROUP BY %1 ORDER BY %1")
-                     .arg(quoted(K::Ticker), quoted(K::table), quoted(K::Rest)));
-    QStringList tickers;
-    for (int i = 0; i < rows.count(); ++i)
-        tickers << rows.row(i).values.at(0).toString();
-    return tickers;
+    return LotTable(db).tickersWithOpenLots();
 }
 
 SaleForm ShownSaleRow(const ResultSet &rows, const Session &session)
@@ -176,51 +159,50 @@ TradeResult SaveDividendRow(Session &session, const SaleForm &form, ResultSet &r
     const double kurs = NumberOrZero(form.Kurs, n);
     const QDate dato = DateValueFromText(form.Dato, session.today(), n);
     // A dividend row carries no brokerage unless one is typed.
-    const QVariant kurtasje = form.Kurtasje.trimmed().isEmpty() ? QVariant() : QVariant(NumberOrZero(form.Kurtasje, n));
-    return RunTradeCommand(session, [&] {
+    const std::optional<double> kurtasje =
+        form.Kurtasje.trimmed().isEmpty() ? std::nullopt : std::optional<double>(NumberOrZero(form.Kurtasje, n));
+    SaleRow row;
+    row.rowid = rows.rowid();
+    row.Transnummer = NotNullText(number);
+    row.Ticker = NotNullText(ticker);
+    row.Antall = antall;
+    row.Kurs = kurs;
+    row.Kurtasje = kurtasje;
+    row.Dato = dato;
+    row.Type = kTypeUtbytte;
+    QVariantHash written;
+    const TradeResult result = RunTradeCommand(session, [&] {
         WriteStep(session, [&] {
             WriteDividendRowCashEntry(*session.MainDatabase, number, oldNumber, ticker, dato, antall, kurs,
-                                      NumberOrZero(kurtasje));
+                                      kurtasje.value_or(0));
         });
-        WriteStep(session, [&] {
-            rows.edit({{Transnummer, number},
-                       {Ticker, ticker},
-                       {Antall, antall},
-                       {Kurs, kurs},
-                       {Kurtasje, kurtasje},
-                       {Dato, IsoDate(dato)},
-                       {Type, kTypeUtbytte}});
-        });
+        WriteStep(session, [&] { written = SaleRowTable(*session.MainDatabase).updateDividendRow(row); });
         return TradeResult{};
     });
+    if (result.done())
+        rows.showEdited(written);
+    return result;
 }
 
 void DeleteUnnumberedSaleRow(Session &session, ResultSet &rows)
 {
     if (rows.bof() || rows.eof())
         return;
-    CommandScope transaction(*session.MainDatabase);
-    rows.remove();
-    transaction.commit();
+    removeShownRow(session, rows);
 }
 
 bool DeleteDividendRow(Session &session, ResultSet &rows)
 {
     if (rows.bof() || rows.eof() || TextOrEmpty(rows.value(Transnummer_Kjøp)) != kUtbytteRad)
         return false;
-    CommandScope transaction(*session.MainDatabase);
-    rows.remove();
-    transaction.commit();
+    removeShownRow(session, rows);
     return true;
 }
 
 double SolgtAvKjøp(Session &session, const QString &symbol, const QString &lotNumber, QDate date)
 {
     try {
-        return NumberOrZero(session.MainDatabase->scalar(
-            QStringLiteral("SELECT total(%1) FROM %2 WHERE %3 = ? AND %4 <= ? AND %5 = ?")
-                .arg(quoted(Antall), quoted(table), quoted(Transnummer_Kjøp), quoted(Dato), quoted(Ticker)),
-            {lotNumber, DateToStore(date), symbol}));
+        return SaleRowTable(*session.MainDatabase).soldFromUpTo(lotNumber, symbol, date);
     } catch (const DbError &error) {
         session.prompter().inform(error.message());
         return 0;
@@ -229,12 +211,10 @@ double SolgtAvKjøp(Session &session, const QString &symbol, const QString &lotN
 
 TradeSeekResult SeekSales(Session &session, const QString &answer)
 {
-    return SeekTradeRows(session, table, answer);
+    return SeekTradeRows(session, SaleRowTable(*session.MainDatabase).browseForSeek(), answer);
 }
 
 void RemoveBlankSales(Database &db)
 {
-    db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = '' AND %3 = '' AND %4 = '' AND %5 = '' AND %6 = ''")
-                   .arg(quoted(table), quoted(Transnummer), quoted(Ticker), quoted(Antall), quoted(Kurs),
-                        quoted(Kjøpskurs)));
+    SaleRowTable(db).removeBlank();
 }

@@ -2,8 +2,8 @@
 
 // The records of purchases, sales and dividends, and what every trade command reports back.
 // A lot is a row of Aksjekjøp; a sale row is a row of Aksjesalg (one per lot a sale draws on,
-// or one per dividend); both are read and written through the functions of Lots.h, Sales.h
-// and Dividends.h.
+// or one per dividend); both are read and written through the gateways of TradeTables.h, which
+// the functions of Lots.h, Sales.h and Dividends.h call.
 
 #include "data/Database.h"
 #include "data/Prompter.h"

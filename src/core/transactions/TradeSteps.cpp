@@ -70,20 +70,13 @@ QDate StoredDate(const QVariant &value)
     return DateValueFromText(value, QDate());
 }
 
-QVariant DateToStore(QDate date)
-{
-    return date.isValid() ? QVariant(IsoDate(date)) : QVariant();
-}
-
-TradeSeekResult SeekTradeRows(Session &session, const QString &table, const QString &answer)
+TradeSeekResult SeekTradeRows(Session &session, const ResultSet &all, const QString &answer)
 {
     using namespace db::Handel;
     const QString s = answer.toUpper();
     const Notation &n = session.notation;
-    Database &db = *session.MainDatabase;
-    // One read in the seek's order; the criteria are tried on it in turn, and letters are
-    // folded in C++ because SQLite folds only ASCII.
-    const ResultSet all = db.openTable(table, {}, {}, quoted(Ticker) + QStringLiteral(", rowid"));
+    // The criteria are tried in turn on the one read, and letters are folded in C++ because
+    // SQLite folds only ASCII.
     const auto column = [&](const QString &field) { return int(all.fields().indexOf(field)); };
 
     using Criterion = std::function<bool(const ResultSet::Row &)>;
@@ -109,13 +102,11 @@ TradeSeekResult SeekTradeRows(Session &session, const QString &table, const QStr
         });
 
     for (const Criterion &matches : criteria) {
-        QVector<ResultSet::Row> rows;
-        for (int i = 0; i < all.count(); ++i)
-            if (matches(all.row(i)))
-                rows.append(all.row(i));
-        if (!rows.isEmpty())
-            return {ResultSet(all.fields(), rows, &db, table), {}};
+        ResultSet found = all.filtered(matches);
+        if (!found.isEmpty())
+            return {std::move(found), {}};
     }
-    return {ResultSet(all.fields(), {}, &db, table),
+    // Nothing found: an empty set on the same table, with the message.
+    return {all.filtered([](const ResultSet::Row &) { return false; }),
             QStringLiteral("Det finnes ingen poster som inneholder ") + s + QLatin1Char('.')};
 }

@@ -35,12 +35,11 @@ TradeResult CheckPriceAndBrokerage(const QString &kurs, const QString &kurtasje,
 
 // A stored date (ISO text) as a date; null or unreadable gives an invalid date.
 QDate StoredDate(const QVariant &value);
-// A date as it is stored: ISO text, null for an invalid date.
-QVariant DateToStore(QDate date);
 
-// The seek of the purchase and sale windows on the answer S (upper-cased): the first of these
-// criteria that finds a row gives the set: Transnummer like S, Ticker like S, Antall = S,
-// Kurs = S (S read as a number, 0 when it is none), and Dato on the date S when S is a date.
-// "*" and "?" are wildcards; letters compare without regard to case. The set is ordered by
-// Ticker and writable.
-TradeSeekResult SeekTradeRows(Session &session, const QString &table, const QString &answer);
+// The seek of the purchase and sale windows on the answer S (upper-cased), in `all`, the rows
+// of the window's table by Ticker (LotTable::browseForSeek, SaleRowTable::browseForSeek): the
+// first of these criteria that finds a row gives the set: Transnummer like S, Ticker like S,
+// Antall = S, Kurs = S (S read as a number, 0 when it is none), and Dato on the date S when S
+// is a date. "*" and "?" are wildcards; letters compare without regard to case. The set keeps
+// the order of `all`.
+TradeSeekResult SeekTradeRows(Session &session, const ResultSet &all, const QString &answer);

@@ -327,6 +327,58 @@ TEST(Storage, ResultSetBrowsesFindsAndWritesByRowid)
     EXPECT_TRUE(stored.row(3).values.at(1).isNull());
 }
 
+// A gateway writes a row by its rowid; the window's set then shows the change without
+// writing it a second time, and a filtered set stays on the same table.
+TEST(Storage, ResultSetShowsAGatewaysWriteWithoutWritingItself)
+{
+    TestPortfolio portfolio;
+    Database &db = portfolio.db();
+    db.execute(QStringLiteral("DELETE FROM Verdipapir2"));
+    for (const char *ticker : {"NHY", "ORK", "STL"})
+        db.execute(QStringLiteral("INSERT INTO Verdipapir2 (TICKER, KURS) VALUES (?, 10)"), {QString::fromUtf8(ticker)});
+    const auto stored = [&] {
+        QStringList rows;
+        const ResultSet all = db.query(QStringLiteral("SELECT TICKER, KURS FROM Verdipapir2 ORDER BY rowid"));
+        for (int i = 0; i < all.count(); ++i)
+            rows << all.row(i).values.at(0).toString() + "=" + all.row(i).values.at(1).toString();
+        return rows;
+    };
+
+    ResultSet rows = db.openTable(db::Verdipapir2::table);
+    rows.moveTo(1);
+    rows.showEdited({{"KURS", 12.5}, {"NotAField", 1}});
+    EXPECT_EQ(rows.value("KURS").toDouble(), 12.5);
+    EXPECT_EQ(rows.value("TICKER").toString(), "ORK");
+    rows.showRemoved();
+    EXPECT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.value("TICKER").toString(), "STL");
+    rows.showRemoved();
+    EXPECT_TRUE(rows.eof());
+    EXPECT_EQ(stored(), QStringList({"NHY=10", "ORK=10", "STL=10"}));
+
+    ResultSet found = db.openTable(db::Verdipapir2::table).filtered([](const ResultSet::Row &row) {
+        return row.values.at(0).toString().startsWith('S');
+    });
+    ASSERT_EQ(found.count(), 1);
+    EXPECT_EQ(found.value("TICKER").toString(), "STL");
+    found.edit({{"KURS", 11.0}});
+    EXPECT_EQ(stored(), QStringList({"NHY=10", "ORK=10", "STL=11"}));
+}
+
+// A kept statement that selects "*" shows a column added after it was first run.
+TEST(Storage, KeptStatementReadsColumnsAddedSinceItWasPrepared)
+{
+    TestPortfolio portfolio;
+    Database &db = portfolio.db();
+    const QString sql = QStringLiteral("SELECT rowid, * FROM AksjeTyper");
+    EXPECT_FALSE(db.rows(db.cached(sql)).hasField(QStringLiteral("Notat")));
+    db.catalog().addColumn(db::AksjeTyper::table, {QStringLiteral("Notat"), FieldType::Text, 12, {}});
+    const ResultSet rows = db.rows(db.cached(sql), db::AksjeTyper::table);
+    EXPECT_TRUE(rows.hasField(QStringLiteral("Notat")));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.fields().size(), rows.row(0).values.size());
+}
+
 TEST(Storage, CatalogAddsAndDropsColumns)
 {
     TestPortfolio portfolio;

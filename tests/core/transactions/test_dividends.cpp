@@ -52,6 +52,8 @@ TEST(Dividends, InSharesAlsoALotOfTypeUtbytte)
     EXPECT_DOUBLE_EQ(number(lot, 0, Kurs), 2.5);
     EXPECT_DOUBLE_EQ(number(lot, 0, Beløp), 1000);
     EXPECT_EQ(text(lot, 0, Type), "Utbytte");
+    // Shares paid as a dividend cost no brokerage: the field stays empty.
+    EXPECT_TRUE(lot.row(0).values.at(int(lot.fields().indexOf(Kurtasje))).isNull());
     // The dividend's cash entry, and no purchase entry for the lot.
     const ResultSet cash = p.cash("U1");
     ASSERT_EQ(cash.count(), 1);

@@ -254,6 +254,21 @@ TEST(Lots, DeleteGuards)
     EXPECT_EQ(p.count(table), 1);
 }
 
+// The purchase window keeps browsing its set after a delete: the lot is gone from it and the
+// set names the lot that followed.
+TEST(Lots, ADeletedLotLeavesTheWindowsSetAtTheNextLot)
+{
+    TradePortfolio p;
+    p.buyThreeLots();
+    ResultSet lots = LoadLots(p.db(), TradeSortOrder::Transnummer);
+    ASSERT_TRUE(lots.moveTo(1));
+    ASSERT_TRUE(DeleteLot(*p.session, lots, false).done());
+    EXPECT_EQ(lots.count(), 2);
+    EXPECT_EQ(TextOrEmpty(lots.value(Transnummer)), "K3");
+    EXPECT_TRUE(p.lot("K2").isEmpty());
+    EXPECT_EQ(p.rest("K3"), 80);
+}
+
 TEST(Lots, FieldsThatMayNotBeChanged)
 {
     TradePortfolio p;

@@ -399,6 +399,26 @@ TEST(Sales, DividendRowIsChangedInPlaceWithItsCashEntry)
     EXPECT_EQ(p.cash("U2").count(), 1);
 }
 
+// "Endre" on a row without a number removes it, and the window's set moves on to the next row.
+TEST(Sales, AnUnnumberedRowIsRemovedAndTheSetShowsTheNextRow)
+{
+    TradePortfolio p;
+    p.buyThreeLots();
+    p.sell("S1", "NHY", "01.04.2003", "150", "20");
+    ResultSet unnumbered = p.saleRows("S1");
+    unnumbered.edit({{Transnummer, ""}});
+    ResultSet rows = LoadSales(p.db(), TradeSortOrder::Transnummer);
+    ASSERT_EQ(rows.count(), 2);
+    ASSERT_EQ(TextOrEmpty(rows.value(Transnummer)), "");
+    DeleteUnnumberedSaleRow(*p.session, rows);
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_EQ(TextOrEmpty(rows.value(Transnummer)), "S1");
+    EXPECT_EQ(p.saleRows("S1").count(), 1);
+    EXPECT_EQ(p.count(table), 1);
+    // K1's Rest still counts the removed row: the books do not balance, on purpose.
+    p.booksUnbalancedOnPurpose();
+}
+
 TEST(Sales, SolgtAvKjøpCountsTheDayItselfButNotTheDayAfter)
 {
     TradePortfolio p;
