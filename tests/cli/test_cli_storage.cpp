@@ -68,3 +68,28 @@ TEST(CliStorage, APortfolioFileIsNeverCreatedThroughALink)
     EXPECT_TRUE(init.err.contains("gjennom en lenke")) << init.err.toStdString();
     EXPECT_FALSE(QFile::exists(outside));
 }
+
+TEST(CliStorage, TwoPurchasesWithOneNewNumberAtOnceWriteOneLot)
+{
+    CliRunner cli;
+    ASSERT_EQ(cli.run({"security", "add", "NHY"}).exitCode, 0);
+    for (int round = 0; round < 8; ++round) {
+        const QString number = QStringLiteral("KZ%1").arg(round);
+        std::vector<std::unique_ptr<QProcess>> buyers;
+        for (int buyer = 0; buyer < 2; ++buyer) {
+            buyers.push_back(std::make_unique<QProcess>());
+            buyers.back()->start(QStringLiteral(FYRVAL_CLI),
+                                 {"--folder", cli.folder, "--today", cli.today, "buy", "--trans", number, "--ticker",
+                                  "NHY", "--date", "1.1.2003", "--qty", "10", "--price", "100"});
+        }
+        QList<int> codes;
+        for (const auto &buyer : buyers) {
+            ASSERT_TRUE(buyer->waitForFinished(60000));
+            codes << buyer->exitCode();
+        }
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, QList<int>({0, 1})) << "round " << round;
+        EXPECT_EQ(cli.run({"lots"}).out.count(number + "\t"), 1) << "round " << round;
+        EXPECT_EQ(cli.run({"cash", "list"}).out.count(number + "\t"), 1) << "round " << round;
+    }
+}

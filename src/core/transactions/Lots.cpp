@@ -173,15 +173,23 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
     // A lot must name a registered security: every report looks its symbol up.
     if (ticker.isEmpty())
         return refuse(kLotTickerMissingMessage, Ticker);
-    if (!SecurityExists(db, ticker))
-        return refuse(kSymbolUnknownMessage, Ticker);
+    const QString oldNumber = isNew ? QString() : TextOrEmpty(lots->value(Transnummer), n);
+    const qint64 ownRow = isNew ? 0 : lots->rowid();
+    // The checks against other rows: made before asking, and again under the write lock, where
+    // another program may have registered the number meanwhile.
+    const auto otherRows = [&]() -> TradeResult {
+        if (!SecurityExists(db, ticker))
+            return Refused(kSymbolUnknownMessage, Ticker);
+        // Two lots with one number would share each other's sale rows, so a renamed lot may
+        // not take a number in use either.
+        if (number != oldNumber && LotTable(db).numberTaken(number, ownRow))
+            return Refused(kTransnummerFinnesMessage, Transnummer);
+        return {};
+    };
+    if (const TradeResult rows = otherRows(); !rows.done())
+        return refuse(rows.message, rows.field);
     if (const TradeResult numbers = CheckPriceAndBrokerage(form.Kurs, form.Kurtasje, n); !numbers.done())
         return refuse(numbers.message, numbers.field);
-    const QString oldNumber = isNew ? QString() : TextOrEmpty(lots->value(Transnummer), n);
-    // Two lots with one number would share each other's sale rows, so a renamed lot may not
-    // take a number in use either.
-    if (number != oldNumber && LotTable(db).numberTaken(number, isNew ? 0 : lots->rowid()))
-        return refuse(kTransnummerFinnesMessage, Transnummer);
     if (!isNew && askUser && session.prompter().ask(kSaveLot) != Answer::Yes) {
         LotSaveResult declined;
         declined.outcome = TradeOutcome::Declined;
@@ -189,7 +197,7 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
     }
 
     Lot lot;
-    lot.rowid = isNew ? 0 : lots->rowid();
+    lot.rowid = ownRow;
     lot.Transnummer = number;
     lot.Ticker = ticker;
     lot.Antall = antall;
@@ -208,6 +216,8 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
     result.rest = antall;
     QVariantHash written;
     static_cast<TradeResult &>(result) = RunTradeCommand(session, [&] {
+        if (const TradeResult rows = otherRows(); !rows.done())
+            return rows;
         // A new lot takes over sale rows that already name its number.
         const QString drawnFrom = isNew ? number : oldNumber;
         WriteStep(session, [&] { result.rest = carrySaleRows(db, drawnFrom, lot); });
