@@ -69,27 +69,33 @@ TEST(CliStorage, APortfolioFileIsNeverCreatedThroughALink)
     EXPECT_FALSE(QFile::exists(outside));
 }
 
-TEST(CliStorage, TwoPurchasesWithOneNewNumberAtOnceWriteOneLot)
+TEST(CliStorage, TwoTradesWithOneNewNumberAtOnceWriteOneOfThem)
 {
     CliRunner cli;
     ASSERT_EQ(cli.run({"security", "add", "NHY"}).exitCode, 0);
+    ASSERT_EQ(cli.run({"buy", "--trans", "K0", "--ticker", "NHY", "--date", "1.1.2003", "--qty", "1000", "--price", "100"})
+                  .exitCode,
+              0);
     for (int round = 0; round < 8; ++round) {
-        const QString number = QStringLiteral("KZ%1").arg(round);
-        std::vector<std::unique_ptr<QProcess>> buyers;
-        for (int buyer = 0; buyer < 2; ++buyer) {
-            buyers.push_back(std::make_unique<QProcess>());
-            buyers.back()->start(QStringLiteral(FYRVAL_CLI),
-                                 {"--folder", cli.folder, "--today", cli.today, "buy", "--trans", number, "--ticker",
-                                  "NHY", "--date", "1.1.2003", "--qty", "10", "--price", "100"});
+        // Purchases and sales in turn, each pair racing for one new number.
+        const bool sale = round % 2;
+        const QString number = QStringLiteral("Z%1").arg(round);
+        const QStringList command{sale ? "sell" : "buy", "--trans", number, "--ticker", "NHY", "--date", "1.2.2003",
+                                  "--qty", "10", "--price", "100"};
+        std::vector<std::unique_ptr<QProcess>> traders;
+        for (int trader = 0; trader < 2; ++trader) {
+            traders.push_back(std::make_unique<QProcess>());
+            traders.back()->start(QStringLiteral(FYRVAL_CLI),
+                                  QStringList{"--folder", cli.folder, "--today", cli.today} + command);
         }
         QList<int> codes;
-        for (const auto &buyer : buyers) {
-            ASSERT_TRUE(buyer->waitForFinished(60000));
-            codes << buyer->exitCode();
+        for (const auto &trader : traders) {
+            ASSERT_TRUE(trader->waitForFinished(60000));
+            codes << trader->exitCode();
         }
         std::sort(codes.begin(), codes.end());
         EXPECT_EQ(codes, QList<int>({0, 1})) << "round " << round;
-        EXPECT_EQ(cli.run({"lots"}).out.count(number + "\t"), 1) << "round " << round;
+        EXPECT_EQ(cli.run({sale ? "sales" : "lots"}).out.count(number + "\t"), 1) << "round " << round;
         EXPECT_EQ(cli.run({"cash", "list"}).out.count(number + "\t"), 1) << "round " << round;
     }
 }
