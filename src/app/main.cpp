@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "register/PendingPriceMoves.h"
 #include "settings/Portfolio.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
@@ -38,7 +39,7 @@ int main(int argc, char **argv)
     {
         WaitCursor wait;
         try {
-            StartSession(session);
+            OpenPortfolio(session);
         } catch (const DbError &error) {
             // A portfolio that is not ours is left untouched; the program has nothing to show.
             prompter.inform(error.message());

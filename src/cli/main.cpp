@@ -2,6 +2,7 @@
 #include "Cli.h"
 
 #include "data/Database.h"
+#include "register/PendingPriceMoves.h"
 #include "settings/Portfolio.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ int run(const QStringList &arguments)
     Session session(DefaultProgramFolder(folder), prompter);
     if (!todayText.isEmpty())
         session.setToday(parseDate(QStringLiteral("--today"), todayText, session));
-    StartSession(session, command->name == QLatin1String("init"));
+    OpenPortfolio(session, command->name == QLatin1String("init"));
     CliContext context{session, prompter};
     return command->run(context, args);
 }

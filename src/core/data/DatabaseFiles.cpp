@@ -62,6 +62,9 @@ void createMissingPortfolioObjects(Database &db)
             entries += db::extraSettingsEntries();
         CreateTable(db, table.name, fieldsOf(entries));
     }
+    for (const db::SchemaTable &table : db::internalPortfolioTables())
+        if (!catalog.hasTable(table.name))
+            CreateTable(db, table.name, fieldsOf(table.entries));
     if (!catalog.hasTable(db::KjøpOgSalg::view))
         db.execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(db::KjøpOgSalg::view), KjøpOgSalgSql()));
     using namespace db;
@@ -143,9 +146,12 @@ void BlankRowSeeding(Database &db)
 {
     // Read first: a portfolio whose tables all hold rows is not written, so that a command
     // that only reads never waits for another program's write.
+    QStringList internal;
+    for (const db::SchemaTable &table : db::internalPortfolioTables())
+        internal << table.name;
     QStringList empty;
     for (const TableInfo &table : db.catalog().tables())
-        if (!table.isView
+        if (!table.isView && !internal.contains(table.name)
             && db.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1)").arg(quoted(table.name))).toBool())
             empty << table.name;
     if (empty.isEmpty())

@@ -19,7 +19,7 @@ void CreateHistorySchema(Database &db);
 // The SQL of the view that lists purchases and sales together.
 QString KjøpOgSalgSql();
 
-// Adds one all-null row to every table of the file that has none.
+// Adds one all-null row to every table of the books (not the internal ones) that has none.
 void BlankRowSeeding(Database &db);
 // SQL that leaves out a seeded blank row: not every one of the fields is null.
 QString NotBlankRow(const QStringList &fields);
@@ -28,7 +28,7 @@ QString NotBlankRow(const QStringList &fields);
 enum class PortfolioFile { Main, History };
 
 // The layout version a file of this program is brought up to when it is opened.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Brings a file of ours up to kSchemaVersion: the tables, view and indexes that are missing
 // (a file whose creation was cut short) are added. Writes nothing when the file is up to date.

@@ -40,6 +40,14 @@ const QVector<SchemaTable> &portfolioSchema()
     return tables;
 }
 
+const QVector<SchemaTable> &internalPortfolioTables()
+{
+    static const QVector<SchemaTable> tables = {
+        {QStringLiteral("VentendeKursflytting"), {"Fra,TEXT;15", "Til,TEXT;15"}},
+    };
+    return tables;
+}
+
 const QStringList &extraSettingsEntries()
 {
     static const QStringList entries = {"UtskriftFont,TEXT;255", "UtskriftPrSide,INTEGER;5"};

@@ -120,6 +120,16 @@ inline const QString Volume = QStringLiteral("Volume");
 inline const QString PrimaryKey = QStringLiteral("PrimaryKey");
 } // namespace History
 
+// Internal tables of the program: not part of the user's books, so the criteria window does
+// not list them and the text export does not write them.
+namespace VentendeKursflytting {
+// A rename's move of the price history, recorded in the rename's own transaction on the
+// portfolio file and removed once HISTORY.MDB has followed.
+inline const QString table = QStringLiteral("VentendeKursflytting");
+inline const QString Fra = QStringLiteral("Fra");
+inline const QString Til = QStringLiteral("Til");
+} // namespace VentendeKursflytting
+
 namespace KjøpOgSalg {
 inline const QString view = QStringLiteral("KjøpOgSalg");
 inline const QString TransType = QStringLiteral("TransType");
@@ -135,6 +145,8 @@ struct SchemaTable {
 
 // The seven tables of the portfolio file, in the order they are processed.
 const QVector<SchemaTable> &portfolioSchema();
+// The program's internal tables of the portfolio file.
+const QVector<SchemaTable> &internalPortfolioTables();
 // Settings fields the program reads and writes beyond the layout list; new files have them.
 const QStringList &extraSettingsEntries();
 // The price table of the history file.

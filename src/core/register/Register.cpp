@@ -1,11 +1,13 @@
 #include "register/Register.h"
 
 #include "data/Columns.h"
+#include "data/CommandScope.h"
 #include "data/Conversions.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "data/TextMatch.h"
 #include "prices/PriceTable.h"
+#include "register/PendingPriceMoves.h"
 #include "register/RegisterTable.h"
 #include "settings/Session.h"
 #include "transactions/TradeTables.h"
@@ -419,21 +421,32 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
     Database &db = *session.MainDatabase;
     RegisterTable securities(db);
     qint64 renamedRow = 0;
-    try {
+    // Checked before asking, and again under the write lock, where another program may have
+    // renamed or registered a symbol meanwhile.
+    const auto check = [&]() -> std::optional<QString> {
         if (securities.exists(newSymbol))
-            return refuse(RenameStep::Refused, kTickerExistsMessage);
+            return kTickerExistsMessage;
         const std::optional<Security> renamed = securities.find(oldTicker);
         if (!renamed)
-            return refuse(RenameStep::Refused, kSymbolMissingMessage);
+            return kSymbolMissingMessage;
         renamedRow = renamed->rowid;
+        return std::nullopt;
+    };
+    try {
+        if (const std::optional<QString> refusal = check())
+            return refuse(RenameStep::Refused, *refusal);
         if (askUser && session.prompter().ask(renameQuestion(oldTicker, newSymbol)) != Answer::Yes)
             return refuse(RenameStep::Declined, {});
 
-        Transaction transaction(db);
+        CommandScope transaction(db);
+        if (const std::optional<QString> refusal = check())
+            return refuse(RenameStep::Refused, *refusal);
         LotTable(db).renameTicker(oldTicker, newSymbol);
         SaleRowTable(db).renameTicker(oldTicker, newSymbol);
         CashTable(db).renameTicker(oldTicker, newSymbol);
         securities.renameTicker(renamedRow, newSymbol);
+        // The price history follows from this record, also when the program ends first.
+        PendingPriceMoveTable(db).add(oldTicker, newSymbol);
         transaction.commit();
     } catch (const DbError &error) {
         return refuse(RenameStep::Failed, error.message());
@@ -441,16 +454,11 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
     result.step = RenameStep::Renamed;
 
     // The price history lives in its own file and follows once the portfolio is consistent.
-    if (session.HistoryDatabase) {
-        Database &history = *session.HistoryDatabase;
-        try {
-            Transaction transaction(history);
-            PriceTable(history).renameSymbol(oldTicker, newSymbol);
-            transaction.commit();
-        } catch (const DbError &error) {
-            result.step = RenameStep::HistoryFailed;
-            result.message = historyFailedMessage(oldTicker, newSymbol, error.message());
-        }
+    try {
+        MovePendingPrices(session);
+    } catch (const DbError &error) {
+        result.step = RenameStep::HistoryFailed;
+        result.message = historyFailedMessage(oldTicker, newSymbol, error.message());
     }
 
     try {
