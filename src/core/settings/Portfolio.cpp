@@ -40,6 +40,20 @@ void StartSession(Session &session, bool createMissingHistory)
 {
     createFolder(session.ProgramFolder);
     const bool firstStart = !QFileInfo::exists(session.mainDatabasePath());
+    // A first start creates the price file too; an installation that has none runs without it,
+    // and so does one whose price file cannot be used: the portfolio itself is still sound.
+    const auto openHistory = [&] {
+        try {
+            session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), PortfolioFile::History);
+        } catch (const DbError &error) {
+            session.prompter().inform(error.message());
+        }
+    };
+    session.HistoryDatabase.reset();
+    // The price file first, so that a first start cut short between the two files leaves a
+    // portfolio file only beside its price file.
+    if (firstStart)
+        openHistory();
 
     session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), PortfolioFile::Main);
     // Seeding is a convenience: a file that cannot take the rows now still opens.
@@ -47,17 +61,8 @@ void StartSession(Session &session, bool createMissingHistory)
         BlankRowSeeding(*session.MainDatabase);
     } catch (const DbError &) {
     }
-
-    // A first start creates the price file too; an installation that has none runs without it,
-    // and so does one whose price file cannot be used: the portfolio itself is still sound.
-    session.HistoryDatabase.reset();
-    if (firstStart || createMissingHistory || QFileInfo::exists(session.historyDatabasePath())) {
-        try {
-            session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), PortfolioFile::History);
-        } catch (const DbError &error) {
-            session.prompter().inform(error.message());
-        }
-    }
+    if (!firstStart && (createMissingHistory || QFileInfo::exists(session.historyDatabasePath())))
+        openHistory();
 
     session.DateDisplayFormat = kFormatGeneralDate;
     session.DecimalComma = DecimalCommaOf(session.notation);

@@ -2,11 +2,9 @@
 // process is killed in the middle or another command arrives meanwhile.
 #include "TradePortfolio.h"
 
+#include "KillTest.h"
 #include "data/CommandScope.h"
 
-#include <QRandomGenerator>
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -124,38 +122,28 @@ TEST(SaleExecution, KillingAProcessThatChangesASaleLeavesTheBooksWhole)
     QRandomGenerator random(20031215);
     for (int round = 0; round < 24; ++round) {
         const bool onlyOpen = round % 4 == 0;
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The child works on its own connection, as another program would.
-            ScriptedPrompter prompter;
-            Session session(p.dir.path(), prompter);
-            session.setToday(QDate(2003, 8, 15));
-            StartSession(session);
-            const ResultSet rows = FindSaleRows(*session.MainDatabase, "S1");
-            const OpenedSale opened = OpenSaleForChange(session, ShownSaleRow(rows, session));
-            VisKjøpsliste(*session.MainDatabase, "NHY", 1000, "S1");
-            if (write(ready[1], "r", 1) != 1 || onlyOpen || !opened.done())
-                for (;;)
-                    pause();
-            for (int i = 0;; ++i) {
-                SaleForm form = opened.form;
-                form.Antall = QString::number(i % 2 ? 1500 : 1000);
-                const LotList list =
-                    VisKjøpsliste(*session.MainDatabase, "NHY", NumberOrZero(form.Antall, session.notation), "S1");
-                LagreSalg(session, form, list, nullptr, false, "S1", false);
-            }
-        }
-        char byte = 0;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        close(ready[0]);
-        close(ready[1]);
-        usleep(useconds_t(random.bounded(1000, 60000)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        KillDuring(
+            [&] {
+                // The child works on its own connection, as another program would.
+                ScriptedPrompter prompter;
+                Session session(p.dir.path(), prompter);
+                session.setToday(QDate(2003, 8, 15));
+                StartSession(session);
+                const ResultSet rows = FindSaleRows(*session.MainDatabase, "S1");
+                const OpenedSale opened = OpenSaleForChange(session, ShownSaleRow(rows, session));
+                VisKjøpsliste(*session.MainDatabase, "NHY", 1000, "S1");
+                if (onlyOpen || !opened.done())
+                    for (;;)
+                        pause();
+                for (int i = 0;; ++i) {
+                    SaleForm form = opened.form;
+                    form.Antall = QString::number(i % 2 ? 1500 : 1000);
+                    const LotList list =
+                        VisKjøpsliste(*session.MainDatabase, "NHY", NumberOrZero(form.Antall, session.notation), "S1");
+                    LagreSalg(session, form, list, nullptr, false, "S1", false);
+                }
+            },
+            random, 80000);
 
         EXPECT_EQ(p.db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
         ExpectBooksBalance(p.db());
