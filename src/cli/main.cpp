@@ -2,6 +2,7 @@
 #include "Cli.h"
 
 #include "data/Database.h"
+#include "data/DatabaseFiles.h"
 #include "register/PendingPriceMoves.h"
 #include "settings/Portfolio.h"
 
@@ -74,9 +75,25 @@ int run(const QStringList &arguments)
     Session session(DefaultProgramFolder(folder), prompter);
     if (!todayText.isEmpty())
         session.setToday(parseDate(QStringLiteral("--today"), todayText, session));
-    OpenPortfolio(session, command->name == QLatin1String("init"));
+    StartOptions options;
+    options.createMissingHistory = command->name == QLatin1String("init");
+    // A command reads only what it needs; damage it meets is repaired below.
+    options.checkIntegrity = false;
+    OpenPortfolio(session, options);
     CliContext context{session, prompter};
     return command->run(context, args);
+}
+
+QString repairAfterDamage(const QString &path)
+{
+    try {
+        const QString backup = RepairDatabase(path);
+        return QStringLiteral("Databasefilen %1 er reparert, og den skadde filen er tatt vare på som %2. Kjør "
+                              "kommandoen på nytt.")
+            .arg(path, backup);
+    } catch (const DbError &error) {
+        return error.message();
+    }
 }
 
 } // namespace
@@ -98,6 +115,9 @@ int main(int argc, char **argv)
     } catch (const DbError &error) {
         err() << error.message() << Qt::endl;
         code = ExitFailure;
+        // The session has closed the files: a damaged one is repaired now, for the next command.
+        if (error.kind() == DbErrorKind::FileDamaged && !error.field().isEmpty())
+            err() << repairAfterDamage(error.field()) << Qt::endl;
     } catch (const std::exception &error) {
         err() << QString::fromUtf8(error.what()) << Qt::endl;
         code = ExitFailure;

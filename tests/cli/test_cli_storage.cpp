@@ -99,3 +99,38 @@ TEST(CliStorage, TwoTradesWithOneNewNumberAtOnceWriteOneOfThem)
         EXPECT_EQ(cli.run({"cash", "list"}).out.count(number + "\t"), 1) << "round " << round;
     }
 }
+
+TEST(CliStorage, ACommandThatMeetsDamageRepairsTheFileForTheNext)
+{
+    CliRunner cli;
+    ASSERT_EQ(cli.run({"init"}).exitCode, 0);
+    {
+        auto db = Database::open(mainFile(cli));
+        Transaction transaction(*db);
+        for (int i = 1; i <= 3000; ++i)
+            db->execute(QStringLiteral("INSERT INTO Transaksjon (Transnummer, TransType, Beløp) VALUES (?, ?, ?)"),
+                        {QStringLiteral("T%1").arg(i), QStringLiteral("mark%1mark").arg(i), double(i)});
+        transaction.commit();
+    }
+    {
+        QFile file(mainFile(cli));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 middle = file.readAll().indexOf("mark1500mark");
+        ASSERT_GT(middle, 0);
+        file.seek(middle / 4096 * 4096);
+        file.write(QByteArray(4096, '\xA5'));
+    }
+    // A command that does not read the damaged page is not held up by it.
+    EXPECT_EQ(cli.run({"settings"}).exitCode, 0);
+
+    const CliResult damaged = cli.run({"cash", "list"});
+    EXPECT_EQ(damaged.exitCode, 3);
+    EXPECT_TRUE(damaged.err.contains("er skadet")) << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.err.contains("er reparert")) << damaged.err.toStdString();
+    EXPECT_TRUE(QFile::exists(mainFile(cli) + ".skadet"));
+
+    const CliResult repaired = cli.run({"cash", "list"});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
+    EXPECT_TRUE(repaired.out.contains("T1\t"));
+    EXPECT_TRUE(repaired.out.contains("T3000\t"));
+}

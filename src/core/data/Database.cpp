@@ -113,7 +113,8 @@ void Database::fail(int rc, const QString &context) const
     const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int primary = rc & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        throw DbError(DbErrorKind::FileDamaged, QStringLiteral("Databasefilen %1 er skadet: %2").arg(m_path, text));
+        throw DbError(DbErrorKind::FileDamaged, QStringLiteral("Databasefilen %1 er skadet: %2").arg(m_path, text),
+                      m_path);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DbError(DbErrorKind::Busy, QStringLiteral("Et annet program skriver i porteføljen (%1). Vent til det er "
                                                         "ferdig, og prøv igjen.")

@@ -29,7 +29,8 @@ public:
     DbError(DbErrorKind kind, const QString &message, const QString &field = {});
     DbErrorKind kind() const { return m_kind; }
     QString message() const { return m_message; }
-    // The field concerned (FieldMissing, TextTooLong), when known.
+    // The field concerned (FieldMissing, TextTooLong), or the damaged file (FileDamaged), when
+    // known.
     QString field() const { return m_field; }
 
 private:

@@ -199,7 +199,7 @@ void createComplete(const QString &path, PortfolioFile file)
 
 } // namespace
 
-std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file)
+std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file, bool checkIntegrity)
 {
     const QFileInfo info(path);
     if (info.isSymLink() && !info.exists())
@@ -209,14 +209,18 @@ std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file
                           .arg(path));
     if (!info.exists())
         createComplete(path, file);
-    std::unique_ptr<Database> db = Database::open(path);
-    if (db->checkIntegrity()) {
-        BringUpToDate(*db, file);
-        return db;
+    try {
+        std::unique_ptr<Database> db = Database::open(path);
+        if (!checkIntegrity || db->checkIntegrity()) {
+            BringUpToDate(*db, file);
+            return db;
+        }
+    } catch (const DbError &error) {
+        if (error.kind() != DbErrorKind::FileDamaged)
+            throw;
     }
-    db.reset();
     RepairDatabase(path);
-    db = Database::open(path);
+    std::unique_ptr<Database> db = Database::open(path);
     if (!db->checkIntegrity())
         throw DbError(DbErrorKind::FileDamaged, QStringLiteral("Databasefilen %1 er skadet og kunne ikke repareres.").arg(path));
     BringUpToDate(*db, file);

@@ -37,8 +37,11 @@ void BringUpToDate(Database &db, PortfolioFile file);
 // Opens a database file of ours, brought up to date; a damaged one is repaired first. A file
 // that is missing is created complete under a temporary name and moved into place only then,
 // so that an interrupted creation leaves no half file; never through a symbolic link.
+// With checkIntegrity the whole file is read first (PRAGMA quick_check), so that damage
+// anywhere is repaired at once; without it only damage that stops the opening is, and an
+// operation that meets damage later reports it (DbErrorKind::FileDamaged naming the file).
 // Throws DbError.
-std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file);
+std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file, bool checkIntegrity = true);
 
 // Rebuilds a damaged database of ours from every row that can still be read. The rows go
 // into a copy; only when the copy passes the integrity check does it replace the file, and

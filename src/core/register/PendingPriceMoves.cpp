@@ -56,9 +56,9 @@ void MovePendingPrices(Session &session)
     }
 }
 
-void OpenPortfolio(Session &session, bool createMissingHistory)
+void OpenPortfolio(Session &session, StartOptions options)
 {
-    StartSession(session, createMissingHistory);
+    StartSession(session, options);
     try {
         MovePendingPrices(session);
     } catch (const DbError &error) {

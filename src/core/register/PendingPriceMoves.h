@@ -6,6 +6,7 @@
 // cut short between the two files is finished when the portfolio is next opened.
 
 #include "data/Database.h"
+#include "settings/Portfolio.h"
 
 #include <QString>
 #include <vector>
@@ -39,4 +40,4 @@ void MovePendingPrices(Session &session);
 
 // Starts the session (StartSession) and finishes what a rename cut short left recorded; a move
 // that fails is shown and stays recorded. What the program and fyrval-cli open a portfolio with.
-void OpenPortfolio(Session &session, bool createMissingHistory = false);
+void OpenPortfolio(Session &session, StartOptions options = {});

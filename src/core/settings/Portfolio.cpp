@@ -36,7 +36,7 @@ void createFolder(const QString &folder)
 
 } // namespace
 
-void StartSession(Session &session, bool createMissingHistory)
+void StartSession(Session &session, StartOptions options)
 {
     createFolder(session.ProgramFolder);
     const bool firstStart = !QFileInfo::exists(session.mainDatabasePath());
@@ -44,7 +44,8 @@ void StartSession(Session &session, bool createMissingHistory)
     // and so does one whose price file cannot be used: the portfolio itself is still sound.
     const auto openHistory = [&] {
         try {
-            session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), PortfolioFile::History);
+            session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), PortfolioFile::History,
+                                                     options.checkIntegrity);
         } catch (const DbError &error) {
             session.prompter().inform(error.message());
         }
@@ -55,13 +56,13 @@ void StartSession(Session &session, bool createMissingHistory)
     if (firstStart)
         openHistory();
 
-    session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), PortfolioFile::Main);
+    session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), PortfolioFile::Main, options.checkIntegrity);
     // Seeding is a convenience: a file that cannot take the rows now still opens.
     try {
         BlankRowSeeding(*session.MainDatabase);
     } catch (const DbError &) {
     }
-    if (!firstStart && (createMissingHistory || QFileInfo::exists(session.historyDatabasePath())))
+    if (!firstStart && (options.createMissingHistory || QFileInfo::exists(session.historyDatabasePath())))
         openHistory();
 
     session.DateDisplayFormat = kFormatGeneralDate;
