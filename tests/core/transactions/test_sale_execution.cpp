@@ -120,8 +120,8 @@ TEST(SaleExecution, KillingAProcessThatChangesASaleLeavesTheBooksWhole)
     TradePortfolio p;
     buyLotsAndSellHalf(p, 300);
     QRandomGenerator random(20031215);
-    for (int round = 0; round < 24; ++round) {
-        const bool onlyOpen = round % 4 == 0;
+    for (int round = 0; round < 60; ++round) {
+        const bool onlyOpen = round % 6 == 0;
         KillDuring(
             [&] {
                 // The child works on its own connection, as another program would.
@@ -149,5 +149,34 @@ TEST(SaleExecution, KillingAProcessThatChangesASaleLeavesTheBooksWhole)
         ExpectBooksBalance(p.db());
         const double sold = soldByS1(p);
         EXPECT_TRUE(sold == 1500 || sold == 1000) << "after kill " << round << " the sale sold " << sold;
+    }
+}
+
+TEST(SaleExecution, KillingAProcessThatSellsFromManyLotsLeavesTheSaleWholeOrAbsent)
+{
+    TradePortfolio p;
+    buyLotsAndSellHalf(p, 300);
+    QRandomGenerator random(20031216);
+    for (int round = 0; round < 50; ++round) {
+        KillDuring(
+            [&] {
+                ScriptedPrompter prompter;
+                Session session(p.dir.path(), prompter);
+                session.setToday(QDate(2003, 8, 15));
+                StartSession(session);
+                // A new sale of every open share, over the 150 lots S1 left open, and away again.
+                const SaleForm form = PortfolioBuilder::saleForm("S2", "NHY", "01.02.2003", "1500", "130", "95");
+                for (;;) {
+                    LagreSalg(session, form, VisKjøpsliste(*session.MainDatabase, "NHY", 1500), nullptr, true, {},
+                              false);
+                    DeleteSale(session, "S2");
+                }
+            },
+            random, 80000);
+        EXPECT_EQ(p.db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+        ExpectBooksBalance(p.db());
+        const int rows = p.saleRows("S2").count();
+        EXPECT_TRUE(rows == 0 || rows == 150) << "after kill " << round << " the sale has " << rows << " rows";
+        EXPECT_EQ(p.cash("S2").count(), rows ? 1 : 0) << "after kill " << round;
     }
 }
