@@ -87,10 +87,7 @@ int run(const QStringList &arguments)
 QString repairAfterDamage(const QString &path)
 {
     try {
-        const QString backup = RepairDatabase(path);
-        return QStringLiteral("Databasefilen %1 er reparert, og den skadde filen er tatt vare på som %2. Kjør "
-                              "kommandoen på nytt.")
-            .arg(path, backup);
+        return RepairMessage(path, RepairDatabase(path)) + QStringLiteral("\nKjør kommandoen på nytt.");
     } catch (const DbError &error) {
         return error.message();
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -129,8 +130,13 @@ TEST(CliStorage, ACommandThatMeetsDamageRepairsTheFileForTheNext)
     EXPECT_TRUE(damaged.err.contains("er reparert")) << damaged.err.toStdString();
     EXPECT_TRUE(QFile::exists(mainFile(cli) + ".skadet"));
 
+    // The repair says how many rows of the table it could not save, and the rest are there.
+    const QRegularExpressionMatch lost =
+        QRegularExpression(QStringLiteral("Tabellen Transaksjon: (\\d+) rader kunne ikke reddes\\.")).match(damaged.err);
+    ASSERT_TRUE(lost.hasMatch()) << damaged.err.toStdString();
     const CliResult repaired = cli.run({"cash", "list"});
     EXPECT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
     EXPECT_TRUE(repaired.out.contains("T1\t"));
     EXPECT_TRUE(repaired.out.contains("T3000\t"));
+    EXPECT_EQ(repaired.out.count(QStringLiteral("\nT")), 3000 - lost.captured(1).toInt());
 }

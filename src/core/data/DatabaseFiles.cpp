@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <limits>
+#include <optional>
 
 FieldInfo FieldFromEntry(const QString &entry)
 {
@@ -199,7 +200,17 @@ void createComplete(const QString &path, PortfolioFile file)
 
 } // namespace
 
-std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file, bool checkIntegrity)
+QString RepairMessage(const QString &path, const RepairReport &report)
+{
+    return (QStringList{QStringLiteral("Databasefilen %1 var skadet og er reparert. Den skadde filen er tatt vare på "
+                                       "som %2.")
+                            .arg(path, report.backup)}
+            + report.lost)
+        .join(QLatin1Char('\n'));
+}
+
+std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file, bool checkIntegrity,
+                                         QString *repaired)
 {
     const QFileInfo info(path);
     if (info.isSymLink() && !info.exists())
@@ -219,7 +230,9 @@ std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file
         if (error.kind() != DbErrorKind::FileDamaged)
             throw;
     }
-    RepairDatabase(path);
+    const RepairReport report = RepairDatabase(path);
+    if (repaired)
+        *repaired = RepairMessage(path, report);
     std::unique_ptr<Database> db = Database::open(path);
     if (!db->checkIntegrity())
         throw DbError(DbErrorKind::FileDamaged, QStringLiteral("Databasefilen %1 er skadet og kunne ikke repareres.").arg(path));
@@ -248,9 +261,16 @@ QVector<SchemaObject> readSchema(Database &damaged)
 }
 
 // Copies every row of one table that can be read: forwards until the damage, then
-// backwards from the end until the damage, keeping the rowids.
-void copyReadableRows(Database &from, Database &to, const QString &table)
+// backwards from the end until the damage, keeping the rowids. Returns how many rows were
+// copied and whether the damage stopped a reading.
+struct CopiedRows {
+    qint64 count = 0;
+    bool damaged = false;
+};
+
+CopiedRows copyReadableRows(Database &from, Database &to, const QString &table)
 {
+    CopiedRows copied;
     const QVector<FieldInfo> fields = to.catalog().fields(table);
     QStringList names{QStringLiteral("rowid")};
     QStringList marks{QStringLiteral("?")};
@@ -275,16 +295,29 @@ void copyReadableRows(Database &from, Database &to, const QString &table)
                     insert.bind(i + 1, rows.value(i));
                 insert.run();
                 insert.reset();
+                ++copied.count;
                 lastRowid = rowid;
             }
         } catch (const DbError &error) {
             if (error.kind() != DbErrorKind::FileDamaged)
                 throw;
+            copied.damaged = true;
         }
         return lastRowid;
     };
     const qint64 reached = copy(QStringLiteral("ASC"), 0);
     copy(QStringLiteral("DESC"), reached);
+    return copied;
+}
+
+// How many rows the damaged table holds, when its b-tree can still be counted.
+std::optional<qint64> countRows(Database &damaged, const QString &table)
+{
+    try {
+        return damaged.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table))).toLongLong();
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
 }
 
 QString freeName(const QString &base)
@@ -302,8 +335,9 @@ bool moveFile(const QString &from, const QString &to)
 
 } // namespace
 
-QString RepairDatabase(const QString &path)
+RepairReport RepairDatabase(const QString &path)
 {
+    RepairReport report;
     const QString copyPath = freeName(path + QStringLiteral(".reparasjon"));
     {
         std::unique_ptr<Database> damaged = Database::open(path, Database::Mode::ReadOnly);
@@ -331,9 +365,21 @@ QString RepairDatabase(const QString &path)
         }
 
         Transaction transaction(*copy);
-        for (const TableInfo &table : copy->catalog().tables())
-            if (!table.isView)
-                copyReadableRows(*damaged, *copy, table.name);
+        for (const TableInfo &table : copy->catalog().tables()) {
+            if (table.isView)
+                continue;
+            const CopiedRows copied = copyReadableRows(*damaged, *copy, table.name);
+            const std::optional<qint64> held = countRows(*damaged, table.name);
+            if (held && *held > copied.count)
+                report.lost << QStringLiteral("Tabellen %1: %2 rader kunne ikke reddes.")
+                                   .arg(table.name)
+                                   .arg(*held - copied.count);
+            else if (!held && copied.damaged)
+                report.lost << QStringLiteral("Tabellen %1: et ukjent antall rader kunne ikke reddes; %2 rader er "
+                                              "reddet.")
+                                   .arg(table.name)
+                                   .arg(copied.count);
+        }
         for (const SchemaObject &object : objects)
             if (object.type == QLatin1String("index") || object.type == QLatin1String("view"))
                 copy->execute(object.sql);
@@ -355,5 +401,6 @@ QString RepairDatabase(const QString &path)
         throw DbError(DbErrorKind::Other, QStringLiteral("Den reparerte filen %1 kunne ikke settes på plass.").arg(copyPath));
     QFile::remove(copyPath + QStringLiteral("-wal"));
     QFile::remove(copyPath + QStringLiteral("-shm"));
-    return backup;
+    report.backup = backup;
+    return report;
 }

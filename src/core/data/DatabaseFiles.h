@@ -41,9 +41,19 @@ void BringUpToDate(Database &db, PortfolioFile file);
 // anywhere is repaired at once; without it only damage that stops the opening is, and an
 // operation that meets damage later reports it (DbErrorKind::FileDamaged naming the file).
 // Throws DbError.
-std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file, bool checkIntegrity = true);
+// A repair made on the way is described in *repaired, when given.
+std::unique_ptr<Database> OpenWithRepair(const QString &path, PortfolioFile file, bool checkIntegrity = true,
+                                         QString *repaired = nullptr);
+
 
 // Rebuilds a damaged database of ours from every row that can still be read. The rows go
 // into a copy; only when the copy passes the integrity check does it replace the file, and
-// the damaged original is kept beside it as "<name>.skadet". Returns the path of that backup.
-QString RepairDatabase(const QString &path);
+// the damaged original is kept beside it as "<name>.skadet".
+struct RepairReport {
+    QString backup;     // the path the damaged original is kept under
+    QStringList lost;   // one line per table that lost rows, saying how many
+};
+RepairReport RepairDatabase(const QString &path);
+// What the user is told after a repair: the file, where the damaged one is kept, and the rows
+// that could not be saved.
+QString RepairMessage(const QString &path, const RepairReport &report);

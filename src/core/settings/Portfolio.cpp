@@ -44,8 +44,11 @@ void StartSession(Session &session, StartOptions options)
     // and so does one whose price file cannot be used: the portfolio itself is still sound.
     const auto openHistory = [&] {
         try {
+            QString repaired;
             session.HistoryDatabase = OpenWithRepair(session.historyDatabasePath(), PortfolioFile::History,
-                                                     options.checkIntegrity);
+                                                     options.checkIntegrity, &repaired);
+            if (!repaired.isEmpty())
+                session.prompter().inform(repaired);
         } catch (const DbError &error) {
             session.prompter().inform(error.message());
         }
@@ -56,7 +59,11 @@ void StartSession(Session &session, StartOptions options)
     if (firstStart)
         openHistory();
 
-    session.MainDatabase = OpenWithRepair(session.mainDatabasePath(), PortfolioFile::Main, options.checkIntegrity);
+    QString repaired;
+    session.MainDatabase =
+        OpenWithRepair(session.mainDatabasePath(), PortfolioFile::Main, options.checkIntegrity, &repaired);
+    if (!repaired.isEmpty())
+        session.prompter().inform(repaired);
     // Seeding is a convenience: a file that cannot take the rows now still opens.
     try {
         BlankRowSeeding(*session.MainDatabase);
