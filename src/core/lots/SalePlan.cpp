@@ -122,7 +122,9 @@ SalePlan PlanSale(const SaleOrder &order, const LotList &list, const std::vector
         if (row.Solgt == 0)
             continue;
         const Lot *lot = byRowid.value(row.rowid);
-        if (!lot || lot->Transnummer != row.Transnummer)
+        // A lot renamed to another symbol meanwhile is gone from this symbol's list.
+        if (!lot || lot->Transnummer != row.Transnummer
+            || lot->Ticker.compare(order.ticker, Qt::CaseInsensitive) != 0)
             return stopped(kLotGoneMessage);
         if (const QString changed = changedLot(row, *lot); !changed.isEmpty())
             return stopped(changed);

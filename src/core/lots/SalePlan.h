@@ -53,5 +53,5 @@ struct SalePlan {
 };
 
 // Every lot the list draws on (Solgt ≠ 0) must be among `lots` as the list showed it: the same
-// number, purchase date (or original purchase date), quantity, Rest, price and brokerage.
+// number, symbol, purchase date (or original purchase date), quantity, Rest, price and brokerage.
 SalePlan PlanSale(const SaleOrder &order, const LotList &list, const std::vector<Lot> &lots);

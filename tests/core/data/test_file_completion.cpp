@@ -27,3 +27,17 @@ TEST(PortfolioFiles, AFileMissingTablesIsCompletedWhenOpened)
     EXPECT_EQ(sqlite3_total_changes(portfolio.db().handle()), 0);
     EXPECT_FALSE(portfolio.db().inTransaction());
 }
+
+TEST(PortfolioFiles, APriceFileWithoutItsTableIsCompletedWhenOpened)
+{
+    TestPortfolio portfolio;
+    Database &history = *portfolio.session->HistoryDatabase;
+    history.execute(QStringLiteral("DROP TABLE %1").arg(quoted(db::History::table)));
+    history.execute(QStringLiteral("PRAGMA user_version = 0"));
+    portfolio.session->MainDatabase.reset();
+    portfolio.session->HistoryDatabase.reset();
+
+    StartSession(*portfolio.session);
+    Catalog catalog = portfolio.session->HistoryDatabase->catalog();
+    EXPECT_TRUE(catalog.hasField(db::History::table, db::History::Rate));
+}

@@ -73,6 +73,7 @@ TEST(SalePlan, ALotThatNoLongerMatchesTheListStopsWithItsMessage)
     const std::vector<Case> cases{
         {"deleted", [](Lot &l) { l.rowid = 99; }, kLotGoneMessage},
         {"renumbered", [](Lot &l) { l.Transnummer = "K9"; }, kLotGoneMessage},
+        {"moved to another symbol by a rename", [](Lot &l) { l.Ticker = "NSK"; }, kLotGoneMessage},
         {"redated", [](Lot &l) { l.Dato = kFeb; }, kLotDateChangedMessage},
         {"redated, listed by its original date",
          [](Lot &l) {
