@@ -129,6 +129,8 @@ TEST(CliStorage, ACommandThatMeetsDamageRepairsTheFileForTheNext)
     EXPECT_TRUE(damaged.err.contains("er skadet")) << damaged.err.toStdString();
     EXPECT_TRUE(damaged.err.contains("er reparert")) << damaged.err.toStdString();
     EXPECT_TRUE(QFile::exists(mainFile(cli) + ".skadet"));
+    // Nothing of the damaged file's journal is left beside it: it held no data.
+    EXPECT_EQ(QDir(cli.folder).entryList(QDir::Files), QStringList({"AKSJE.MDB", "AKSJE.MDB.skadet", "HISTORY.MDB"}));
 
     // The repair says how many rows of the table it could not save, and the rest are there.
     const QRegularExpressionMatch lost =

@@ -393,12 +393,17 @@ RepairReport RepairDatabase(const QString &path)
         }
     }
 
-    // The damaged original (with its journal files) is kept, never deleted.
+    // The damaged original is kept, never deleted, with its journal when that holds anything;
+    // the shared-memory index of the journal is rebuilt by whoever opens the file, so it goes.
     const QString backup = freeName(path + QStringLiteral(".skadet"));
-    if (!moveFile(path, backup) || !moveFile(path + QStringLiteral("-wal"), backup + QStringLiteral("-wal")) ||
-        !moveFile(path + QStringLiteral("-shm"), backup + QStringLiteral("-shm")) ||
+    const QString journal = path + QStringLiteral("-wal");
+    const bool journalHoldsData = QFileInfo(journal).size() > 0;
+    if (!moveFile(path, backup) || (journalHoldsData && !moveFile(journal, backup + QStringLiteral("-wal"))) ||
         !QFile::rename(copyPath, path))
         throw DbError(DbErrorKind::Other, QStringLiteral("Den reparerte filen %1 kunne ikke settes på plass.").arg(copyPath));
+    if (!journalHoldsData)
+        QFile::remove(journal);
+    QFile::remove(path + QStringLiteral("-shm"));
     QFile::remove(copyPath + QStringLiteral("-wal"));
     QFile::remove(copyPath + QStringLiteral("-shm"));
     report.backup = backup;
