@@ -53,15 +53,16 @@ QString withoutTrailingBlanks(const QString &text)
     return TextOrEmpty(text);
 }
 
-// Leading blanks, an optional sign, digits and one "." as the numeric part of the text,
-// blanks between them skipped. Returns the sign and the digits around the decimal mark.
+// Leading blanks, an optional sign, digits and one decimal mark ("." or the notation's) as the
+// numeric part of the text, blanks between them skipped. Returns the sign and the digits
+// around the decimal mark.
 struct LeadingNumber {
     bool negative = false;
     QString whole;
     QString fraction;
 };
 
-LeadingNumber leadingNumber(const QString &text)
+LeadingNumber leadingNumber(const QString &text, const Notation &n)
 {
     LeadingNumber number;
     bool signAllowed = true;
@@ -73,7 +74,7 @@ LeadingNumber leadingNumber(const QString &text)
             number.negative = c == QLatin1Char('-');
         } else if (c.isDigit() && c.unicode() < 128) {
             (inFraction ? number.fraction : number.whole) += c;
-        } else if (c == QLatin1Char('.') && !inFraction) {
+        } else if ((c == QLatin1Char('.') || c == n.decimalMark) && !inFraction) {
             inFraction = true;
         } else {
             break;
@@ -354,7 +355,7 @@ QString ExpandAmountShortcut(const QString &text, const Notation &n)
     if (shift == 0)
         return text;
     // Moving the decimal mark in the digits keeps the result exact (1.1H is 110, not 110.00000000000001).
-    LeadingNumber number = leadingNumber(text.chopped(1));
+    LeadingNumber number = leadingNumber(text.chopped(1), n);
     number.fraction = number.fraction.leftJustified(shift, QLatin1Char('0'));
     QString whole = number.whole + number.fraction.left(shift);
     QString fraction = number.fraction.mid(shift);

@@ -152,8 +152,8 @@ struct CashSeekResult {
 CashSeekResult SeekCashEntries(Session &session, const QString &answer);
 
 // The amount shortcut of Beløp: a text ending in "H", "T" or "M" (either case) becomes its
-// leading number ("." as decimal mark) times 100, 1000 or 1000000; other texts are returned
-// as they are. "2t" gives "2000", "1.5M" gives "1500000".
+// leading number ("." or the notation's decimal mark) times 100, 1000 or 1000000; other texts
+// are returned as they are. "2t" gives "2000", "1.5M" and "1,5M" give "1500000".
 QString ExpandAmountShortcut(const QString &text, const Notation &n = Notation::norwegian());
 
 // Whether an entry of this stored type was written by a purchase, a sale or a dividend, so

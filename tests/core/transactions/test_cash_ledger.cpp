@@ -420,8 +420,8 @@ TEST(CashAmountShortcut, LettersMultiplyTheLeadingNumber)
     };
     const Case cases[] = {
         {"2t", "2000"},     {"1.5M", "1500000"}, {"3H", "300"},   {"1.1h", "110"},  {"-2T", "-2000"},
-        {"0.0001t", "0,1"}, {"12abcT", "12000"},    {"T", "0"},      {"1,5t", "1000"}, {" 2 5 t", "25000"},
-        {"250", "250"},     {"", ""},            {"2x", "2x"},
+        {"0.0001t", "0,1"}, {"12abcT", "12000"},    {"T", "0"},      {"1,5t", "1500"}, {" 2 5 t", "25000"},
+        {"250", "250"},     {"", ""},            {"2x", "2x"},  {"1,5M", "1500000"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ExpandAmountShortcut(QString::fromUtf8(c.typed)), QString::fromUtf8(c.result)) << c.typed;
