@@ -75,6 +75,11 @@ TEST(CliCash, AddRefusesWithTheWindowsMessagesAndWritesNothing)
         {{"--trans", "T1", "--date", "5.3.2002", "--amount", "mye"}, 2, "--amount"},
         {{"--trans", "T1", "--date", "5.3.2002", "--amount", "1", "--farge", "rød"}, 2, "--farge"},
         {{"--trans"}, 2, "--trans"},
+        // Types that only purchases, sales and dividends write.
+        {{"--trans", "T1", "--date", "5.3.2002", "--amount", "1", "--type", "Salg av aksjer"}, 1,
+         "Kontantposter med typen «Salg av aksjer» skrives bare av kjøp, salg og utbytte."},
+        {{"--trans", "T1", "--date", "5.3.2002", "--amount", "1", "--type", "kjøp"}, 1, "«kjøp»"},
+        {{"--trans", "T1", "--date", "5.3.2002", "--amount", "1", "--type", "Utbytte av aksjer"}, 1, "«Utbytte"},
     };
     for (const Case &c : cases) {
         const CliResult result = cli.run(QStringList{"cash", "add"} + c.arguments);

@@ -258,12 +258,23 @@ QString CheckCashEntry(const CashEntryForm &form, const Session &session)
     return {};
 }
 
+QString AutomaticTypeMessage(const QString &transType)
+{
+    return QStringLiteral("Kontantposter med typen «%1» skrives bare av kjøp, salg og utbytte.").arg(transType);
+}
+
 QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *current, bool askUser)
 {
     const QString refusal = CheckCashEntry(form, session);
     if (!refusal.isEmpty())
         return refusal;
     const bool isNew = !current || current->bof() || current->eof();
+    // The ledger finds a trade's own entry by the start of its type; a manual one must not pass
+    // for it.
+    if (isNew)
+        for (const QString &automatic : {kKjøpAvAksjer, kSalgAvAksjer, kUtbytteAvAksjer})
+            if (form.TransType.trimmed().startsWith(automatic.section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive))
+                return AutomaticTypeMessage(form.TransType.trimmed());
     if (!isNew && askUser && session.prompter().ask(kEditCashEntry) != Answer::Yes)
         return {};
 

@@ -106,6 +106,10 @@ inline const QString kDatoProtectedMessage =
 inline const QString kTickerProtectedMessage =
     QStringLiteral("Kan ikke endre Ticker, siden posten stammer fra kjøp/salg/utbytte");
 
+// A manual entry may not take a type the ledger reads as a purchase's, sale's or dividend's
+// own entry (one starting "Kjøp", "Salg" or "Utbytte").
+QString AutomaticTypeMessage(const QString &transType);
+
 // The cash window's fields as texts, the way the user sees them.
 struct CashEntryForm {
     QString Transnummer;
@@ -132,7 +136,7 @@ bool CashEntryChanged(const CashEntryForm &form, const ResultSet *current, const
 QString CheckCashEntry(const CashEntryForm &form, const Session &session);
 
 // Saves the form: without `current` as a new entry ("Ekstraordinær endring" when no type is
-// shown), else into the current entry of `current` (asking kEditCashEntryQuestion first when
+// shown; refused with AutomaticTypeMessage for a type only trades write), else into the current entry of `current` (asking kEditCashEntryQuestion first when
 // askUser; No writes nothing). Returns "" or the message of the check that refused it.
 // Storage failures throw DbError and write nothing.
 QString SaveCashEntry(Session &session, const CashEntryForm &form, ResultSet *current, bool askUser);
