@@ -118,7 +118,7 @@ TEST(CliSecurity, RefusalsAndUsageErrors)
         {{"add", "SEKSTEN_TEGN_ABC"}, 1, "Max 15 tegn i Ticker kode."},
         {{"add", "ABC", "--name", QString(51, 'x')},
          1,
-         "Kan ikke lagre posten.Teksten er for lang for feltet BESKRIVELSE."},
+         "Kan ikke lagre posten. Teksten er for lang for feltet BESKRIVELSE."},
         {{"add", "ABC", "--price", "mye"}, 2, "--price"},
         {{"add", "ABC", "--colour", "blå"}, 2, "--colour"},
         {{"add", "ABC", "--name"}, 2, "--name"},

@@ -398,7 +398,7 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
     } catch (const DbError &error) {
         result.step = SaveStep::Failed;
         result.failure = error.kind();
-        result.message = kCannotSaveMessage + error.message();
+        result.message = kCannotSaveMessage + QLatin1Char(' ') + error.message();
         result.rowid = 0;
     }
     return result;

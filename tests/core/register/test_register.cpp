@@ -81,10 +81,10 @@ TEST(RegisterSave, RefusalsAndFailuresWriteNothingAndSayWhy)
              f.Ticker = "LANG";
              f.Beskrivelse = QString(51, 'x');
          },
-         false, {}, SaveStep::Failed, "Kan ikke lagre posten.Teksten er for lang for feltet BESKRIVELSE.", false},
+         false, {}, SaveStep::Failed, "Kan ikke lagre posten. Teksten er for lang for feltet BESKRIVELSE.", false},
         {"RISK history longer than 255 characters", true,
          [](RegisterRecord &f) { f.RiskHistorie = QString(24, 'x').repeated(11); }, false, Answer::Yes,
-         SaveStep::Failed, "Kan ikke lagre posten.Teksten er for lang for feltet RiskHistorie.", false},
+         SaveStep::Failed, "Kan ikke lagre posten. Teksten er for lang for feltet RiskHistorie.", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
