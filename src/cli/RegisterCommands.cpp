@@ -37,10 +37,13 @@ QString numberField(CliContext &context, const QString &option, const QString &t
 }
 
 // A date field after leaving it: the date's display text, or the text as typed when it is none.
-QString dateField(CliContext &context, const QString &text)
+// A date option as the window shows it once left; an empty one clears the field, and one that
+// reads as no date is a usage error rather than a silent no-change.
+QString dateField(CliContext &context, const QString &option, const QString &text)
 {
-    const QString date = DateFromText(text, context.session.today(), context.session.notation);
-    return date.isEmpty() ? text : date;
+    if (text.trimmed().isEmpty())
+        return {};
+    return DateText(parseDate(option, text, context.session), context.session.notation);
 }
 
 // The share type of --type: a text of the list or its tax code; another text is kept as
@@ -83,14 +86,14 @@ void applyOptions(CliContext &context, RegisterRecord &form, const Options &opti
             form.KursDato = DateFromText(session.today(), session.today(), session.notation);
     }
     if (given("--price-date"))
-        form.KursDato = dateField(context, value("--price-date"));
+        form.KursDato = dateField(context, QStringLiteral("--price-date"), value("--price-date"));
     number("--year-price", form.Årskurs);
     number("--prev-year-price", form.Fjor);
     number("--tax-value", form.Omregnet);
     number("--nominal", form.Pålydende);
     number("--risk-amount", form.Riskbeløp);
     if (given("--risk-date"))
-        form.Riskdato = dateField(context, value("--risk-date"));
+        form.Riskdato = dateField(context, QStringLiteral("--risk-date"), value("--risk-date"));
     if (given("--link-type")) {
         form.LinkType = value("--link-type");
         const LinkSubject subject{form.Ticker, form.Beskrivelse, form.ISIN, form.Foretagsnummer};
@@ -200,7 +203,9 @@ int securityRisk(CliContext &context, const QStringList &args)
     RiskHistory history(form.RiskHistorie);
     if (add) {
         // "Sett inn RISK" takes what stands in Riskdato and Riskbeløp, and the save stores them too.
-        form.Riskdato = dateField(context, args.at(2));
+        // A date that reads as none stays as typed, and "Sett inn RISK" refuses it with its message.
+        const QString typedDate = DateFromText(args.at(2), session.today(), session.notation);
+        form.Riskdato = typedDate.isEmpty() ? args.at(2) : typedDate;
         form.Riskbeløp = numberField(context, QStringLiteral("BELØP"), args.at(3));
         const QString refusal = history.insert(form.Riskdato, form.Riskbeløp, session.today(), session.notation);
         if (!refusal.isEmpty())

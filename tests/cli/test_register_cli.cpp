@@ -127,6 +127,8 @@ TEST(CliSecurity, RefusalsAndUsageErrors)
         {{"risk", "NHY", "add", "1.1.2003", ""}, 1, "Du må angi et Risk Beløp"},
         {{"risk", "NHY", "delete", "1.1.2003"}, 1, "Ingen RISK-beløp med datoen 01.01.2003."},
         {{"rename", "NHY"}, 2, "security rename"},
+        {{"update", "NHY", "--price-date", "xyz"}, 2, "--price-date"},
+        {{"update", "NHY", "--risk-date", "12abc"}, 2, "--risk-date"},
     };
     for (const Case &c : cases) {
         const CliResult result = cli.run(QStringList{"security"} + c.arguments);
