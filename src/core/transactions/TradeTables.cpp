@@ -57,6 +57,16 @@ QVariantHash byField(const QStringList &fields, const QVariantList &values)
     return written;
 }
 
+// Every row the statement gives, each read by `read`.
+template <typename Read>
+auto readAll(Statement &statement, Read read)
+{
+    std::vector<decltype(read(statement))> rows;
+    while (statement.step())
+        rows.push_back(read(statement));
+    return rows;
+}
+
 QStringList texts(Database &db, const QString &sql)
 {
     Statement &statement = db.cached(sql);
@@ -147,10 +157,7 @@ Lot readLot(const Statement &row)
 
 std::vector<Lot> readLots(Statement &statement)
 {
-    std::vector<Lot> lots;
-    while (statement.step())
-        lots.push_back(readLot(statement));
-    return lots;
+    return readAll(statement, readLot);
 }
 
 qint64 insertLot(Database &db, const Lot &lot, const QVariant &kurtasje)
@@ -245,10 +252,7 @@ SaleRow readSaleRow(const Statement &row)
 
 std::vector<SaleRow> readSaleRows(Statement &statement)
 {
-    std::vector<SaleRow> rows;
-    while (statement.step())
-        rows.push_back(readSaleRow(statement));
-    return rows;
+    return readAll(statement, readSaleRow);
 }
 
 // ---------------------------------------------------------------- Transaksjon
@@ -376,10 +380,9 @@ std::vector<LotSoldByDate> LotTable::boughtBefore(const QString &ticker, QDate d
 {
     Statement &statement = m_db.cached(kBoughtBefore);
     statement.bindAll({ticker, StoredDate(date)});
-    std::vector<LotSoldByDate> lots;
-    while (statement.step())
-        lots.push_back({numberOrZeroAt(statement, 0), numberOrZeroAt(statement, 1)});
-    return lots;
+    return readAll(statement, [](const Statement &row) {
+        return LotSoldByDate{numberOrZeroAt(row, 0), numberOrZeroAt(row, 1)};
+    });
 }
 
 bool LotTable::numberTaken(const QString &number, qint64 exceptRowid)
@@ -626,10 +629,7 @@ std::vector<CashEntry> CashTable::withNumber(const QString &number, const QStrin
 {
     Statement &statement = m_db.cached(kCashWithNumber);
     statement.bindAll({number, jsonArray(QJsonArray::fromStringList(types))});
-    std::vector<CashEntry> entries;
-    while (statement.step())
-        entries.push_back(readCashEntry(statement));
-    return entries;
+    return readAll(statement, readCashEntry);
 }
 
 qint64 CashTable::insert(const CashEntry &entry)
