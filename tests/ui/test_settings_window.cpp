@@ -196,3 +196,23 @@ TEST_F(SettingsWindowTest, PrintCommandPrintsTheWindowOrSaysItCannot)
     button("cmdPrint")->click();
     EXPECT_EQ(prompter().messages, QStringList{"Klarer ikke å skrive ut vinduet."});
 }
+
+TEST_F(SettingsWindowTest, SwitchingWindowsKeepsWhatWasTypedAndAnUntouchedFormIsRead)
+{
+    main.registerWindow(QStringLiteral("frmOther"), [](frmMain &) { return new QWidget; });
+    open();
+    QMdiSubWindow *settings = main.mdiArea()->activeSubWindow();
+    field("Firmanavn")->setText(QStringLiteral("Hushol AS"));
+    main.openWindow(QStringLiteral("frmOther"));
+    main.mdiArea()->setActiveSubWindow(settings);
+    QApplication::processEvents();
+    EXPECT_EQ(field("Firmanavn")->text(), "Hushol AS");
+
+    // Without unsaved edits, coming back shows what another command stored meanwhile.
+    field("Firmanavn")->setText(QString());
+    storeSettings([](SettingsForm &form) { form.Firmanavn = QStringLiteral("Lagret AS"); });
+    main.openWindow(QStringLiteral("frmOther"));
+    main.mdiArea()->setActiveSubWindow(settings);
+    QApplication::processEvents();
+    EXPECT_EQ(field("Firmanavn")->text(), "Lagret AS");
+}

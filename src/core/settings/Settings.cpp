@@ -73,8 +73,8 @@ SettingsForm ReadSettingsForm(Session &session)
 {
     SettingsForm form;
     form.FirmaLogo = QStringLiteral("*.bmp");
-    form.KursPresisjon = QStringLiteral("2");
-    form.BeløpPresisjon = QStringLiteral("2");
+    form.KursPresisjon = QString::number(kDefaultPrecision);
+    form.BeløpPresisjon = QString::number(kDefaultPrecision);
     const std::optional<ResultSet> row = settingsRow(session);
     if (!row)
         return form;
@@ -103,8 +103,8 @@ SettingsForm ReadSettingsForm(Session &session)
     form.InntektProsent = number(InntektProsent, {});
     form.FormueProsent = number(FormueProsent, {});
     form.AkeliusKode = text(AkeliusKode);
-    form.KursPresisjon = number(KursPresisjon, QStringLiteral("2"));
-    form.BeløpPresisjon = number(BeløpPresisjon, QStringLiteral("2"));
+    form.KursPresisjon = number(KursPresisjon, QString::number(kDefaultPrecision));
+    form.BeløpPresisjon = number(BeløpPresisjon, QString::number(kDefaultPrecision));
     form.DelOrd = flag(DelOrd);
     form.AutomatiskSalg = flag(AutomatiskSalg);
     form.UtskriftFont = text(UtskriftFont);
@@ -145,9 +145,11 @@ QString SaveSettingsForm(Session &session, const SettingsForm &form)
     if (!session.MainDatabase)
         return QStringLiteral("Databasen er ikke åpen.");
     Database &db = *session.MainDatabase;
+    // An empty precision is stored as the 2 decimals the window shows for it: a null one would
+    // give amounts without decimals behind a window that says 2.
     const auto precision = [&](const QString &typed) -> std::optional<QVariant> {
         if (typed.trimmed().isEmpty())
-            return QVariant();
+            return kDefaultPrecision;
         if (!ReadsAsNumber(typed, session.notation))
             return std::nullopt;
         return NumberOrZero(typed, session.notation);

@@ -12,6 +12,9 @@ inline const QString kFieldAddedMessage = QStringLiteral(
 // SplitWords and AutoLinkOnImport into the session.
 void LoadSettings(Session &session);
 
+// The decimals the settings window shows, and stores, for a precision left empty.
+inline constexpr int kDefaultPrecision = 2;
+
 // The settings record as the settings window shows it: one text per control.
 struct SettingsForm {
     QString Firmanavn;
@@ -29,6 +32,8 @@ struct SettingsForm {
     bool DelOrd = true;
     bool AutomatiskSalg = true;
     QString UtskriftFont;
+
+    bool operator==(const SettingsForm &) const = default;
 };
 
 // Fills the form from the stored row; null fields show their defaults ("2", "2", ticked, "*.bmp").

@@ -166,6 +166,9 @@ QLineEdit *frmFasteData::addField(const QString &name)
 
 void frmFasteData::Activated()
 {
+    // Coming back from another window keeps what the user typed and has not saved yet.
+    if (m_shownForm && typedForm() != *m_shownForm)
+        return;
     ViewRecords();
     loadLogo(m_firmaLogo->text());
     m_firmanavn->setFocus();
@@ -195,6 +198,7 @@ void frmFasteData::ViewRecords()
     m_delOrd->setChecked(form.DelOrd);
     m_automatiskSalg->setChecked(form.AutomatiskSalg);
     m_utskriftFont->setText(form.UtskriftFont);
+    m_shownForm = typedForm();
 }
 
 void frmFasteData::PrintWindow()
@@ -284,7 +288,7 @@ QString frmFasteData::checkField(QLineEdit *field)
     return {};
 }
 
-void frmFasteData::save()
+SettingsForm frmFasteData::typedForm() const
 {
     SettingsForm form;
     form.Firmanavn = m_firmanavn->text();
@@ -302,7 +306,12 @@ void frmFasteData::save()
     form.DelOrd = m_delOrd->isChecked();
     form.AutomatiskSalg = m_automatiskSalg->isChecked();
     form.UtskriftFont = m_utskriftFont->text();
+    return form;
+}
 
+void frmFasteData::save()
+{
+    const SettingsForm form = typedForm();
     QString failure;
     {
         WaitCursor wait;

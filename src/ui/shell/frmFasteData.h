@@ -1,8 +1,10 @@
 #pragma once
 
+#include "settings/Settings.h"
 #include "shell/RecordWindow.h"
 
 #include <QWidget>
+#include <optional>
 
 class FieldBehaviour;
 class QCheckBox;
@@ -36,6 +38,8 @@ private:
     // or "" when the value is acceptable.
     QString checkField(QLineEdit *field);
     void chooseLogo();
+    // The record as the controls hold it now.
+    SettingsForm typedForm() const;
     void save();
 
     frmMain &m_main;
@@ -57,4 +61,6 @@ private:
     QLineEdit *m_utskriftFont = nullptr;
     QComboBox *m_utskriftFontCombo = nullptr;
     FieldBehaviour *m_fieldBehaviour = nullptr;
+    // What ViewRecords put in the controls, to tell unsaved edits from a stale display.
+    std::optional<SettingsForm> m_shownForm;
 };

@@ -163,3 +163,18 @@ TEST(SettingsForm, TextTooLongForItsFieldIsRefusedAndNothingIsWritten)
     row.first();
     EXPECT_TRUE(row.value(db::FasteData::Min_Kurtasje).isNull());
 }
+
+TEST(SettingsForm, AnEmptyPrecisionIsStoredAsTheTwoDecimalsTheWindowShows)
+{
+    TestPortfolio portfolio;
+    SettingsForm form = ReadSettingsForm(*portfolio.session);
+    form.KursPresisjon = QStringLiteral("4");
+    form.BeløpPresisjon = QStringLiteral(" ");
+    ASSERT_EQ(SaveSettingsForm(*portfolio.session, form), QString());
+
+    ResultSet row = portfolio.db().openTable(db::FasteData::table);
+    row.first();
+    EXPECT_DOUBLE_EQ(row.value(db::FasteData::BeløpPresisjon).toDouble(), 2.0);
+    EXPECT_EQ(portfolio.session->AmountFormat, "#,##0.00");
+    EXPECT_EQ(ReadSettingsForm(*portfolio.session).BeløpPresisjon, "2");
+}
