@@ -5,6 +5,7 @@
 #include "shell/CommandSteps.h"
 #include "shell/PrinterFonts.h"
 #include "shell/SingleInstance.h"
+#include "shell/Translations.h"
 #include "shell/WidgetPrompter.h"
 #include "shell/frmMain.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fyrval"));
+    InstallNorwegianTranslations(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Fyrval Aksje Hushol"));
