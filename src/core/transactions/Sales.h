@@ -23,7 +23,7 @@
 //   FindTransNr                             SaleNumberExists(db, number)
 //   closing                                 RemoveBlankSales(db)
 //   Beregn / MaxBeløp                       BalanseFørDato (CashLedger.h)
-//   brokerage of an empty Kurtasje          BeregnKurtasje, AntallForKurtasje (CashLedger.h)
+//   leaving Antall or Kurs                  BrokerageToFill (Lots.h); none on a dividend row
 
 #include "data/Database.h"
 #include "data/Prompter.h"
