@@ -191,6 +191,24 @@ TEST_F(DividendWindowTest, ExecutingWritesTheDividendAndStartsAfresh)
     EXPECT_EQ(text("Antall"), "800");
 }
 
+// The holding filled in for a date before the first purchase is 0: no dividend is paid on it.
+TEST_F(DividendWindowTest, ADividendOnNoSharesIsRefused)
+{
+    PortfolioBuilder(session()).buy("K1", "NHY", "01.03.2003", "400", "10");
+    open();
+    type("Transnummer", "U1", "Ticker");
+    type("Ticker", "NHY", "Dato");
+    type("Dato", "1.2.2003", "Kurs");
+    type("Kurs", "2,5", "Transnummer");
+    ASSERT_EQ(text("Antall"), "0");
+    prompter().messages.clear();
+    child<QPushButton>("Utfør")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(prompter().messages, QStringList{kDividendAntallNotPositiveMessage});
+    EXPECT_EQ(QApplication::focusWidget(), field("Antall"));
+    EXPECT_TRUE(FindSaleRows(db(), "U1").isEmpty());
+}
+
 TEST_F(DividendWindowTest, EachActivationStartsAFreshDividend)
 {
     frmUtbytte *window = open();

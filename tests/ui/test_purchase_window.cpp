@@ -6,6 +6,7 @@
 #include "shell/RecordStatusBar.h"
 #include "transactions/CashLedger.h"
 #include "transactions/Lots.h"
+#include "transactions/Sales.h"
 #include "transactions/frmKjop.h"
 
 #include <QCheckBox>
@@ -152,6 +153,70 @@ TEST_F(PurchaseWindowTest, LeavingQuantityOrPriceComputesBrokerageAndAmount)
     type("Antall", "400");
     EXPECT_EQ(text("Kurtasje"), "");
     EXPECT_EQ(text("Beløp"), "0,00");
+}
+
+// Leaving Antall computes the brokerage from the register's price that Ticker put into Kurs;
+// the real price is typed afterwards.
+TEST_F(PurchaseWindowTest, AComputedBrokerageFollowsThePriceTypedAfterIt)
+{
+    setBrokerage(0.05, 35, 95);
+    open();
+    type("Transnummer", "K1");
+    type("Ticker", "nhy");
+    ASSERT_EQ(text("Kurs"), "123,5000");
+    type("Antall", "1000");
+    EXPECT_EQ(text("Kurtasje"), "96,75");
+    type("Kurs", "12,5");
+    EXPECT_EQ(text("Kurtasje"), "95,00");
+    EXPECT_EQ(text("Beløp"), "12 595,00");
+    // It follows the quantity too.
+    type("Antall", "10000");
+    EXPECT_EQ(text("Kurtasje"), "97,50");
+    type("Antall", "1000");
+    EXPECT_EQ(text("Kurtasje"), "95,00");
+    type("Dato", "1.3.2003");
+    click("cmdSaveRecord");
+    EXPECT_EQ(prompter().messages, QStringList());
+    EXPECT_EQ(lots(), QStringList{"K1|NHY|1000|12,5|95|1000"});
+
+    // A brokerage the user typed stays, whatever is typed after it.
+    type("Ticker", "NHY");
+    type("Antall", "1000");
+    type("Kurtasje", "100");
+    type("Kurs", "13");
+    EXPECT_EQ(text("Kurtasje"), "100,00");
+    type("Antall", "2000");
+    EXPECT_EQ(text("Kurtasje"), "100,00");
+}
+
+TEST_F(PurchaseWindowTest, ASoldLotKeepsItsSymbol)
+{
+    PortfolioBuilder(session()).buy("K1", "NHY", "01.01.2003", "100", "10");
+    frmKjop *window = open();
+    click("cmdViewRecord");
+    click("cmdEditRecord");
+    type("Ticker", "ORK");
+    // Another program sells from the lot before it is saved: the new symbol is refused.
+    PortfolioBuilder(session()).sell("S1", "NHY", "01.03.2003", "30", "20");
+    prompter().messages.clear();
+    click("cmdSaveRecord");
+    EXPECT_EQ(prompter().messages, QStringList{kSoldLotTickerMessage});
+    EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
+    EXPECT_EQ(TextOrEmpty(FindLot(db(), "K1").value(db::Aksjekjøp::Ticker)), "NHY");
+    EXPECT_EQ(TextOrEmpty(FindSaleRows(db(), "S1").value(db::Aksjesalg::Ticker)), "NHY");
+
+    // Read again as it is stored, sold, its symbol cannot be entered.
+    prompter().expect("lot.changed", Answer::No);
+    click("cmdEditRecord");
+    click("cmdViewRecord");
+    ASSERT_EQ(text("Rest"), "70");
+    click("cmdEditRecord");
+    enter("Transnummer");
+    prompter().messages.clear();
+    enter("Ticker");
+    EXPECT_EQ(prompter().messages, QStringList{kSoldLotTickerMessage});
+    EXPECT_EQ(QApplication::focusWidget(), field("Transnummer"));
+    EXPECT_EQ(text("Ticker"), "NHY");
 }
 
 TEST_F(PurchaseWindowTest, LeavingTickerFillsPriceAndNameFromTheRegister)

@@ -7,6 +7,7 @@
 #include "settings/Session.h"
 #include "shell/RecordStatusBar.h"
 #include "transactions/CashLedger.h"
+#include "transactions/Dividends.h"
 #include "transactions/Lots.h"
 #include "transactions/Sales.h"
 #include "transactions/frmSalg.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace {
@@ -87,6 +89,23 @@ protected:
     }
 
     QTableWidget *liste() { return child<QTableWidget>("Liste"); }
+
+    // Whether the cell's text fits its column, with the room the grid leaves around it.
+    bool seenWhole(int row, int column)
+    {
+        const QTableWidgetItem *item = liste()->item(row, column);
+        const int margin = 2 * (liste()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, liste()) + 1);
+        return !item || QFontMetrics(item->font()).horizontalAdvance(item->text()) + margin <= liste()->columnWidth(column);
+    }
+
+    void setBrokerage(double prosent, double gebyr, double minimum)
+    {
+        ResultSet settings = db().openTable(db::FasteData::table);
+        ASSERT_TRUE(settings.first());
+        settings.edit({{db::FasteData::Kurtasje_Prosent, prosent},
+                       {db::FasteData::VPS_Gebyr, gebyr},
+                       {db::FasteData::Min_Kurtasje, minimum}});
+    }
 
     QStringList listeRow(int row)
     {
@@ -190,7 +209,11 @@ TEST_F(SaleWindowTest, TheListShowsTheOpenLotsFirstInFirstOutWithTheirSums)
     EXPECT_EQ(listeRow(2), QStringList({"15.03.2003", "80", "80", "0", "11", "0,00", "880,00", "880,00", "K3"}));
     // The average cost per remaining share: 2610 / 230.
     EXPECT_EQ(listeRow(3),
-              QStringList({"SUM", "230", "230", "120", "VS= 11.3478", "130,00", "2 480,00", "2 610,00", ""}));
+              QStringList({"SUM", "230", "230", "120", "VS= 11,35", "130,00", "2 480,00", "2 610,00", ""}));
+    // At the window's own size every cell is seen whole.
+    for (int row = 0; row < liste()->rowCount(); ++row)
+        for (int column = 0; column < liste()->columnCount(); ++column)
+            EXPECT_TRUE(seenWhole(row, column)) << listeRow(row)[column].toStdString();
 
     // More than the lots hold is refused and the quantity typed before stays.
     type("Antall", "300");
@@ -268,10 +291,10 @@ TEST_F(SaleWindowTest, ComputedLabelsFollowTheSaleTypedAndTheStoredRow)
     click("cmdViewRecord");
     EXPECT_EQ(text("Transnummer_Kjøp"), "K1");
     EXPECT_EQ(text("Kjøpekurs"), "10");
-    EXPECT_EQ(text("Kurtasje_Kjøp"), "80");
+    EXPECT_EQ(text("Kurtasje_Kjøp"), "80,00");
     EXPECT_EQ(text("Dato_Kjøp"), "15.01.2003");
     EXPECT_EQ(text("Antall"), "100");
-    EXPECT_EQ(text("Kurtasje"), "25");
+    EXPECT_EQ(text("Kurtasje"), "25,00");
     EXPECT_EQ(text("Beløp"), "1 475,00");
     // 100 × (15 − 10) − 25 − 80.
     EXPECT_EQ(text("Resultat"), "395,00");
@@ -458,6 +481,71 @@ TEST_F(SaleWindowTest, ADividendRowIsChangedInPlaceAndDeleted)
     EXPECT_EQ(saleRows(), QStringList());
     // Its cash entry is left for the cash window.
     EXPECT_EQ(cashEntries(), QStringList{"U1|690,00|Utbytte av aksjer"});
+}
+
+TEST_F(SaleWindowTest, ADividendRowTakesAnyQuantityAndNoBrokerageNobodyTyped)
+{
+    setBrokerage(1, 35, 95);
+    PortfolioBuilder(session()).dividend("U1", "ABC", "01.05.2003", "230", "2");
+    ASSERT_NE(open(), nullptr);
+    click("cmdViewRecord");
+    ASSERT_EQ(text("Transnummer_Kjøp"), kUtbytteRad);
+    click("cmdEditRecord");
+    prompter().messages.clear();
+    type("Antall", "300");
+    EXPECT_EQ(prompter().messages, QStringList());
+    EXPECT_EQ(text("Antall"), "300");
+    type("Kurs", "3");
+    EXPECT_EQ(text("Kurtasje"), "");
+    // Its price is the dividend per share: passing through the symbol keeps it.
+    type("Ticker", "abc");
+    EXPECT_EQ(text("Kurs"), "3");
+    EXPECT_FALSE(liste()->isVisible());
+    prompter().expect("sale.save", Answer::Yes);
+    click("cmdSaveRecord");
+    EXPECT_EQ(saleRows(), QStringList{"U1|Utbytte av aksjer|300|"});
+    EXPECT_EQ(cashEntries(), QStringList{"U1|900,00|Utbytte av aksjer"});
+
+    // No shares, no dividend.
+    click("cmdEditRecord");
+    prompter().messages.clear();
+    type("Antall", "0");
+    click("cmdSaveRecord");
+    EXPECT_EQ(prompter().messages, QStringList{kDividendAntallNotPositiveMessage});
+    EXPECT_EQ(saleRows(), QStringList{"U1|Utbytte av aksjer|300|"});
+    type("Antall", "300");
+}
+
+TEST_F(SaleWindowTest, AStoppedSaleShowsTheFiguresOfTheListItRebuilt)
+{
+    ASSERT_NE(open(), nullptr);
+    typeSale("S1", "120", "30");
+    ASSERT_EQ(text("Kalkulert"), "430,00");
+    // Another sale takes 30 shares of the January lot behind the window's back.
+    PortfolioBuilder(session()).sell("S0", "ABC", "01.03.2003", "30", "15");
+    click("cmdSaveRecord");
+    ASSERT_EQ(prompter().messages.size(), 1);
+    EXPECT_TRUE(prompter().messages[0].startsWith(kLotRestChangedMessage));
+    EXPECT_EQ(solgt(), QStringList({"70", "50", "0", "120"}));
+    // First in, first out the 120 shares now cost 756 + 650.
+    EXPECT_EQ(text("Kalkulert"), "364,00");
+    EXPECT_EQ(text("Balanse"), FormatNumber(1436.0 / 120, session().RateFormat, session().notation));
+    EXPECT_EQ(text("MaxAntall"), "200");
+}
+
+TEST_F(SaleWindowTest, AComputedBrokerageFollowsThePriceTypedAfterIt)
+{
+    setBrokerage(1, 35, 0);
+    ASSERT_NE(open(), nullptr);
+    type("Ticker", "ABC");
+    type("Antall", "120");
+    // 1 % of 120 × 15, the register's price, and 35.
+    EXPECT_EQ(text("Kurtasje"), "53,00");
+    type("Kurs", "20");
+    EXPECT_EQ(text("Kurtasje"), "59,00");
+    type("Kurtasje", "30");
+    type("Kurs", "25");
+    EXPECT_EQ(text("Kurtasje"), "30,00");
 }
 
 TEST_F(SaleWindowTest, CopyGridPutsTheSelectedCellsOnTheClipboard)

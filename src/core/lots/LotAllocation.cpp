@@ -1,6 +1,7 @@
 #include "lots/LotAllocation.h"
 
 #include "data/Conversions.h"
+#include "data/Format.h"
 #include "data/Notation.h"
 
 #include <algorithm>
@@ -125,14 +126,18 @@ LotListSums SumLotList(const LotList &list)
         sums.kursRest += row.Kurs * row.Rest;
         sums.kostRest += KostRest(row).value_or(0);
     }
-    sums.vs = QStringLiteral("VS=");
-    // With nothing open there is no average to show.
-    if (sums.rest != 0) {
-        const double average = sums.kostRest / sums.rest;
-        sums.vs += (average >= 0 ? QStringLiteral(" ") : QString()) + PlainNumber(average);
-        sums.vs.truncate(11);
-    }
+    // With nothing open there is no average.
+    if (sums.rest != 0)
+        sums.averageCost = sums.kostRest / sums.rest;
     return sums;
+}
+
+QString VsCellText(const LotListSums &sums, const Notation &notation)
+{
+    const QString caption = QStringLiteral("VS=");
+    if (!sums.averageCost)
+        return caption;
+    return caption + QLatin1Char(' ') + FormatNumber(*sums.averageCost, kFormatStandard, notation);
 }
 
 double SaleRowBrokerage(double saleKurtasje, double rowAntall, double saleAntall, double saleKurs)

@@ -5,7 +5,7 @@
 // no database, so the window's grid, its sum row and its clicks all come from here.
 //
 // What the sale window (frmSalg) calls for what:
-//   the grid Liste, its sum row           LotList from VisKjøpsliste, SumLotList, KostRest
+//   the grid Liste, its sum row           LotList from VisKjøpsliste, SumLotList, VsCellText, KostRest
 //   a click in a lot's "Solgt" cell       HandAllocationQuestion (ask again while
 //                                         HandAllocationAccepts is false), AllocateByHand
 //   Snittkost                             BeregnSnittkost
@@ -89,9 +89,13 @@ struct LotListSums {
     double kurtasje = 0;
     double kursRest = 0;  // "Kurs*Rest"
     double kostRest = 0;  // "K*R+R/A*Kurtasje"
-    QString vs;           // "VS=" and the average cost per remaining share, at most 11 characters
+    // The average cost per remaining share: kostRest / rest; nothing when no share is open.
+    std::optional<double> averageCost;
 };
 LotListSums SumLotList(const LotList &list);
+// The sum row's "Kurs" cell: "VS=" and the average cost per remaining share in "Standard", as
+// the list's other amounts; "VS=" alone when no share is open.
+QString VsCellText(const LotListSums &sums, const Notation &notation);
 
 // The brokerage of one sale row: the sale's brokerage × the row's quantity / the sale's
 // quantity; 0 when the sale price is 0.

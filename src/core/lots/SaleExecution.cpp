@@ -6,6 +6,7 @@
 #include "data/Schema.h"
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
+#include "transactions/Dividends.h"
 #include "transactions/TradeSteps.h"
 #include "transactions/TradeTables.h"
 
@@ -200,13 +201,18 @@ SaleResult SaveSale(Session &session, const SaleOrder &order, const LotList &lis
 SaleResult LagreSalg(Session &session, const SaleForm &form, const LotList &list, ResultSet *rows, bool isNew,
                      const QString &openSale, bool askUser)
 {
+    const bool dividendRow = !isNew && IsDividendRow(form) && rows && !rows->bof() && !rows->eof();
+    // A dividend row's quantity is refused in a dividend's words, not a sale's.
+    if (dividendRow)
+        if (const TradeResult quantity = CheckDividendAntall(form.Antall, session.notation); !quantity.done())
+            return saleResult(quantity);
     const TradeResult check = CheckSale(form, session);
     if (!check.done())
         return saleResult(check);
     if (!isNew) {
         if (askUser && session.prompter().ask(kSaveSale) != Answer::Yes)
             return saleResult(Declined());
-        if (IsDividendRow(form) && rows && !rows->bof() && !rows->eof())
+        if (dividendRow)
             return saleResult(SaveDividendRow(session, form, *rows));
     }
     return SaveSale(session, ReadSaleForm(form, session), list, isNew ? QString() : openSale);

@@ -49,6 +49,15 @@ qint64 BeholdningFørDato(Session &session, const QString &symbol, QDate date)
     return qint64(held);
 }
 
+TradeResult CheckDividendAntall(const QString &antall, const Notation &n)
+{
+    if (!ReadsAsNumber(antall, n))
+        return Refused(kAntallNotNumberMessage, db::Handel::Antall);
+    if (!(NumberOrZero(antall, n) > 0))
+        return Refused(kDividendAntallNotPositiveMessage, db::Handel::Antall);
+    return {};
+}
+
 QString DividendAmountText(const DividendForm &form, const Session &session)
 {
     const Notation &n = session.notation;
@@ -79,8 +88,8 @@ TradeResult UtførUtbytte(Session &session, const DividendForm &form)
     if (!tickerMessage.isEmpty())
         return Refused(tickerMessage, Ticker);
     // A dividend is never written with a quantity, rate or date it does not have.
-    if (!ReadsAsNumber(form.Antall, n))
-        return Refused(kAntallNotNumberMessage, Antall);
+    if (const TradeResult quantity = CheckDividendAntall(form.Antall, n); !quantity.done())
+        return quantity;
     if (!ReadsAsNumber(form.Kurs, n))
         return Refused(kKursNotNumberMessage, Kurs);
     const QDate dato = DateValueFromText(form.Dato, session.today(), n);

@@ -22,6 +22,7 @@
 
 class Database;
 class Session;
+struct Notation;
 
 inline const QString kDividendTransnummerMissingMessage = QStringLiteral("Du må fylle ut Transnummer");
 inline const QString kDividendTickerMissingMessage = QStringLiteral("Du må fylle ut Ticker");
@@ -32,6 +33,8 @@ inline const QString kDividendDatoInvalidMessage = QStringLiteral("Dato må vær
 inline const QString kNumberUsedByLotMessage = QStringLiteral("Transnummeret eksisterer i et kjøp, bruk et annet");
 inline const QString kNumberUsedBySaleMessage = QStringLiteral("Transnummeret eksisterer i et salg, bruk et annet");
 inline const QString kTickerNotRegisteredMessage = QStringLiteral("Ticker er ikke registrert som verdipapir");
+// A dividend is paid on shares held: a quantity of 0 or less pays nothing, or takes money back.
+inline const QString kDividendAntallNotPositiveMessage = QStringLiteral("Antall må være større enn 0 for et utbytte");
 
 // The dividend window's fields as texts, and the option "Kontant betaling".
 struct DividendForm {
@@ -60,11 +63,16 @@ QStringList TickersWithLots(Database &db);
 // (halves to even) after each lot in date order. 0 for an empty symbol or an invalid date.
 qint64 BeholdningFørDato(Session &session, const QString &symbol, QDate date);
 
+// The quantity of a dividend, in the dividend window or on a dividend row of the sale window:
+// refused when it is no number (kAntallNotNumberMessage) or not above 0.
+TradeResult CheckDividendAntall(const QString &antall, const Notation &n);
+
 // Beløp: Antall × Kurs in "Standard".
 QString DividendAmountText(const DividendForm &form, const Session &session);
 
 // UtførUtbytte: checks the fields (each empty one, the number and the symbol as the fields'
-// own checks do, a quantity or rate that is no number, a date that is none), then writes the
+// own checks do, a quantity or rate that is no number, a quantity of 0 or less
+// (kDividendAntallNotPositiveMessage), a date that is none), then writes the
 // dividend's sale row and cash entry, and the lot when paid in shares, in one transaction.
 // Done carries "Posten ble lagt til som en salgspost" + " og som en kjøpspost." or ".".
 TradeResult UtførUtbytte(Session &session, const DividendForm &form);

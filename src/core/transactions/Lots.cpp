@@ -134,19 +134,34 @@ QString LockedLotField(const LotForm &form, LotField field, const Session &sessi
     const bool restShown = !form.Rest.isEmpty();
     const double rest = NumberOrZero(form.Rest, n);
     const double antall = NumberOrZero(form.Antall, n);
+    const bool sold = restShown && rest < antall;
     switch (field) {
     case LotField::Ticker:
+        if (dividend)
+            return kDividendLotMessage;
+        return sold ? kSoldLotTickerMessage : QString();
     case LotField::Kurtasje:
     case LotField::Dato:
         return dividend ? kDividendLotMessage : QString();
     case LotField::Kurs:
         return dividend ? kDividendLotKursMessage : QString();
     case LotField::Antall:
-        return dividend || (restShown && rest < antall) ? kSoldLotAntallMessage : QString();
+        return dividend || sold ? kSoldLotAntallMessage : QString();
     case LotField::TickerCombo:
         return restShown && rest != antall ? kSoldLotMessage : QString();
     }
     return {};
+}
+
+std::optional<QString> BrokerageToFill(Session &session, const QString &antall, const QString &kurs,
+                                       const QString &kurtasje, bool kurtasjeComputed)
+{
+    if (antall.trimmed().isEmpty() || kurs.trimmed().isEmpty())
+        return std::nullopt;
+    if (!kurtasje.trimmed().isEmpty() && !kurtasjeComputed)
+        return std::nullopt;
+    const Notation &n = session.notation;
+    return ComputedBrokerage(session, NumberOrZero(antall, n), NumberOrZero(kurs, n));
 }
 
 LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bool askUser)
@@ -174,6 +189,7 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
     if (ticker.isEmpty())
         return refuse(kLotTickerMissingMessage, Ticker);
     const QString oldNumber = isNew ? QString() : TextOrEmpty(lots->value(Transnummer), n);
+    const QString oldTicker = isNew ? QString() : TextOrEmpty(lots->value(Ticker), n).trimmed();
     const qint64 ownRow = isNew ? 0 : lots->rowid();
     // The checks against other rows: made before asking, and again under the write lock, where
     // another program may have registered the number meanwhile.
@@ -184,6 +200,9 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
         // not take a number in use either.
         if (number != oldNumber && LotTable(db).numberTaken(number, ownRow))
             return Refused(kTransnummerFinnesMessage, Transnummer);
+        // The sale rows follow the lot's symbol: a sale would be split across two symbols.
+        if (!isNew && ticker != oldTicker && !oldNumber.isEmpty() && !SaleRowTable(db).drawnOn(oldNumber).empty())
+            return Refused(kSoldLotTickerMessage, Ticker);
         return {};
     };
     if (const TradeResult rows = otherRows(); !rows.done())

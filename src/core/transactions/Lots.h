@@ -21,13 +21,14 @@
 //   a click on Rest                         RestFromSales(db, number, ticker, antall)
 //   closing                                 RemoveBlankLots(db)
 //   Beregn / MaxBeløp                       BalanseFørDato (CashLedger.h)
-//   leaving Antall or Kurs, Kurtasje empty  BeregnKurtasje, AntallForKurtasje (CashLedger.h)
+//   leaving Antall or Kurs                  BrokerageToFill(session, antall, kurs, kurtasje, computed)
 
 #include "data/Database.h"
 #include "data/Prompter.h"
 #include "transactions/TradeRecords.h"
 
 #include <QString>
+#include <optional>
 
 class Session;
 struct Notation;
@@ -57,6 +58,7 @@ inline const QString kDividendLotMessage = QStringLiteral("Denne posten er en ut
 inline const QString kDividendLotKursMessage = QStringLiteral("Dette er en utbytte post og kan ikke endres.");
 inline const QString kSoldLotAntallMessage = QStringLiteral("Denne posten er solgt og antallet kan ikke endres.");
 inline const QString kSoldLotMessage = QStringLiteral("Denne posten er solgt og kan ikke endres.");
+inline const QString kSoldLotTickerMessage = QStringLiteral("Denne posten er solgt og symbolet kan ikke endres.");
 inline const QString kEventLotQuestion = QStringLiteral(
     "Posten du prøver å endre er en hendelsespost (en tildelt post fra splitt/fisjon etc.). Er du sikker på at "
     "du vil endre de originale verdiene for denne transaksjonen?");
@@ -137,13 +139,22 @@ enum class LotField { Ticker, TickerCombo, Antall, Kurs, Kurtasje, Dato };
 // from Antall. "" when it may be changed.
 QString LockedLotField(const LotForm &form, LotField field, const Session &session);
 
+// Leaving Antall or Kurs in a trade window: the brokerage the settings give for the quantity and
+// price typed (ComputedBrokerage), to put into Kurtasje when the field is empty or still holds a
+// brokerage computed this way (kurtasjeComputed), so that it follows a price or quantity typed
+// after it. Nothing when the user typed the brokerage himself, or the quantity or the price is
+// missing.
+std::optional<QString> BrokerageToFill(Session &session, const QString &antall, const QString &kurs,
+                                       const QString &kurtasje, bool kurtasjeComputed);
+
 struct LotSaveResult : TradeResult {
     double rest = 0;  // Done: the Rest written, for the Rest field
 };
 
 // LagreRecord: saves the form as a new lot (lots null or without a current row) or into the
 // current lot of `lots`. Refuses an empty number, an invalid date, a quantity not above 0,
-// an empty or unregistered symbol, and a number another lot carries. A stored lot is changed
+// an empty or unregistered symbol, a number another lot carries, and a new symbol for a lot
+// that sale rows draw on (kSoldLotTickerMessage). A stored lot is changed
 // only after kSaveLotQuestion when askUser. The sale rows drawn on the lot follow its number,
 // symbol, price, date and apportioned brokerage; Rest = Antall − what they sold; the pending
 // original values are written; the lot's cash entry is written or moved. One transaction.

@@ -97,17 +97,22 @@ SaleForm ShownSaleRow(const ResultSet &rows, const Session &session)
     const Notation &n = session.notation;
     const auto text = [&](const QString &field) { return TextOrEmpty(rows.value(field), n); };
     const auto date = [&](const QString &field) { return DateText(StoredDate(rows.value(field)), n); };
+    // A row's share of a brokerage is rarely whole øre: shown as the window's other amounts.
+    const auto amount = [&](const QString &field) {
+        const QString shown = text(field);
+        return shown.isEmpty() ? shown : FormatNumber(NumberOrZero(rows.value(field), n), kFormatStandard, n);
+    };
     SaleForm form;
     form.Antall = text(Antall);
     form.Transnummer = text(Transnummer);
     form.Ticker = text(Ticker);
     form.Kurs = text(Kurs);
-    form.Kurtasje = text(Kurtasje);
+    form.Kurtasje = amount(Kurtasje);
     form.Beløp = text(Beløp);
     form.Dato = date(Dato);
     form.Transnummer_Kjøp = text(Transnummer_Kjøp);
     form.Kjøpekurs = text(Kjøpskurs);
-    form.Kurtasje_Kjøp = text(Kurtasje_Kjøp);
+    form.Kurtasje_Kjøp = amount(Kurtasje_Kjøp);
     form.Dato_Kjøp = date(Dato_Kjøp);
     form.TypeSalg = text(Type);
     return form;
@@ -147,8 +152,8 @@ QString OKSale(const SaleForm &form, const Session &session)
 TradeResult SaveDividendRow(Session &session, const SaleForm &form, ResultSet &rows)
 {
     const Notation &n = session.notation;
-    if (!ReadsAsNumber(form.Antall, n))
-        return Refused(kAntallNotNumberMessage, Antall);
+    if (const TradeResult quantity = CheckDividendAntall(form.Antall, n); !quantity.done())
+        return quantity;
     if (!ReadsAsNumber(form.Kurs, n))
         return Refused(kKursNotNumberMessage, Kurs);
     const QString number = TextOrEmpty(form.Transnummer, n);

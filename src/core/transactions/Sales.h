@@ -23,7 +23,7 @@
 //   FindTransNr                             SaleNumberExists(db, number)
 //   closing                                 RemoveBlankSales(db)
 //   Beregn / MaxBeløp                       BalanseFørDato (CashLedger.h)
-//   brokerage of an empty Kurtasje          BeregnKurtasje, AntallForKurtasje (CashLedger.h)
+//   leaving Antall or Kurs                  BrokerageToFill (Lots.h); none on a dividend row
 
 #include "data/Database.h"
 #include "data/Prompter.h"
@@ -111,8 +111,9 @@ bool SaleNumberExists(Database &db, const QString &number);
 // The symbols with open lots, sorted: the drop-down list of Ticker.
 QStringList TickersWithOpenLots(Database &db);
 
-// The current row of the set as the window shows it: null fields empty, numbers in the general
-// notation, dates as date texts.
+// The current row of the set as the window shows it: null fields empty, the brokerages
+// (Kurtasje, Kurtasje_Kjøp) in "Standard", other numbers in the general notation, dates as date
+// texts.
 SaleForm ShownSaleRow(const ResultSet &rows, const Session &session);
 // A row is matched to its lot when Dato_Kjøp is filled.
 bool IsMatched(const SaleForm &form);

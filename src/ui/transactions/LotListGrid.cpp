@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 // The columns in order, and their share of the grid's width (the date wider, the quantities
@@ -77,7 +79,7 @@ void LotListGrid::showLots(const LotList &lots, double antall, const Notation &n
                                 plain(sums.antall),
                                 plain(sums.rest),
                                 plain(antall),
-                                sums.vs,
+                                VsCellText(sums, notation),
                                 standard(sums.kurtasje),
                                 standard(sums.kursRest),
                                 standard(sums.kostRest),
@@ -89,6 +91,7 @@ void LotListGrid::showLots(const LotList &lots, double antall, const Notation &n
         item->setFont(font);
         setItem(row, column, item);
     }
+    fitColumns();
 }
 
 void LotListGrid::clearLots()
@@ -124,11 +127,38 @@ void LotListGrid::resizeEvent(QResizeEvent *event)
 
 void LotListGrid::fitColumns()
 {
-    // The columns share the grid's width less a margin.
-    double total = 0;
-    for (const double weight : kListeWeights)
-        total += weight;
+    // The columns share the grid's width less a margin by their weights, but a column never gets
+    // less than its widest cell needs: the others give up what it takes. Only when the cells
+    // need more than the whole width does the grid scroll.
+    const int columns = columnCount();
+    QList<int> needed(columns);
+    QList<bool> byWeight(columns, true);
+    for (int column = 0; column < columns; ++column)
+        needed[column] = std::max(sizeHintForColumn(column), 0);
     const int width = viewport()->width() - 4;
-    for (int column = 0; column < columnCount(); ++column)
-        setColumnWidth(column, int(width * kListeWeights[column] / total));
+    QList<int> widths(columns);
+    for (bool settled = false; !settled;) {
+        settled = true;
+        int left = width;
+        double weights = 0;
+        for (int column = 0; column < columns; ++column) {
+            if (byWeight[column])
+                weights += kListeWeights[column];
+            else
+                left -= needed[column];
+        }
+        for (int column = 0; column < columns; ++column) {
+            if (!byWeight[column]) {
+                widths[column] = needed[column];
+                continue;
+            }
+            widths[column] = weights > 0 ? int(std::max(left, 0) * kListeWeights[column] / weights) : 0;
+            if (widths[column] < needed[column]) {
+                byWeight[column] = false;
+                settled = false;
+            }
+        }
+    }
+    for (int column = 0; column < columns; ++column)
+        setColumnWidth(column, widths[column]);
 }

@@ -69,6 +69,8 @@ frmKjop::frmKjop(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
         });
     }
 
+    connect(m_kurtasje, &QLineEdit::textEdited, this, [this] { m_kurtasjeComputed = false; });
+
     m_navn = addReadOnly(QStringLiteral("Navn"));
     m_beløp = addReadOnly(QStringLiteral("Beløp"));
     m_rest = addReadOnly(QStringLiteral("Rest"));
@@ -235,6 +237,7 @@ void frmKjop::clearForm()
     m_typeKjøp->setText(kTypeKjøp);
     VentendeOriginalverdier = {};
     GammeltTransnummer.clear();
+    m_kurtasjeComputed = false;
     p_MaintainValue = NewMode;
     setMode(p_MaintainValue);
     // The field left behind holds nothing to check any more.
@@ -362,6 +365,7 @@ void frmKjop::showLot()
     m_originalStr->setText(shown.OriginalStr);
     GammeltTransnummer = shown.Transnummer;
     VentendeOriginalverdier = {};
+    m_kurtasjeComputed = false;
     m_navn->setText(SecurityName(*session.MainDatabase, shown.Ticker));
     refreshAmounts();
 }
@@ -484,7 +488,8 @@ void frmKjop::enterField(QLineEdit *field)
     const QString message = LockedLotField(form(), which, session);
     if (!message.isEmpty()) {
         prompter.inform(message);
-        if (field != m_ticker)
+        // The cursor leaves a sold lot's symbol, before another symbol brings its register price.
+        if (field != m_ticker || message == kSoldLotTickerMessage)
             m_fieldBehaviour->returnFocusTo(m_transnummer);
         return;
     }
@@ -511,11 +516,11 @@ void frmKjop::leaveField(QLineEdit *field)
             m_antall->setText(GeneralNumber(NumberOrZero(m_antall->text(), n), n));
         if (p_MaintainValue == NewMode)
             m_rest->setText(m_antall->text());
-        brokerageIfEmpty();
+        fillBrokerage();
     } else if (field == m_kurs) {
         if (ReadsAsNumber(m_kurs->text(), n))
             m_kurs->setText(LotPriceAsLeft(NumberOrZero(m_kurs->text(), n), n));
-        brokerageIfEmpty();
+        fillBrokerage();
     } else if (field == m_kurtasje) {
         if (ReadsAsNumber(m_kurtasje->text(), n))
             m_kurtasje->setText(BrokerageAsLeft(NumberOrZero(m_kurtasje->text(), n), n));
@@ -578,13 +583,14 @@ void frmKjop::leaveDato()
         m_fieldBehaviour->returnFocusTo(m_dato);
 }
 
-void frmKjop::brokerageIfEmpty()
+void frmKjop::fillBrokerage()
 {
-    Session &session = mainWindow().session();
-    const Notation &n = session.notation;
-    if (!m_antall->text().trimmed().isEmpty() && !m_kurs->text().trimmed().isEmpty()
-        && m_kurtasje->text().trimmed().isEmpty()) {
-        m_kurtasje->setText(ComputedBrokerage(session, NumberOrZero(m_antall->text(), n), NumberOrZero(m_kurs->text(), n)));
+    // The register's price stands in Kurs until the real one is typed: a brokerage computed
+    // from it follows the price typed after it.
+    if (const std::optional<QString> computed = BrokerageToFill(mainWindow().session(), m_antall->text(),
+                                                                m_kurs->text(), m_kurtasje->text(), m_kurtasjeComputed)) {
+        m_kurtasje->setText(*computed);
+        m_kurtasjeComputed = true;
     }
     refreshAmounts();
 }

@@ -49,8 +49,8 @@ private:
     void leaveField(QLineEdit *field);
     void leaveTicker();
     void leaveDato();
-    // Antall or Kurs left: the brokerage when it is empty, then the amounts.
-    void brokerageIfEmpty();
+    // Antall or Kurs left: the brokerage when it is empty or was computed, then the amounts.
+    void fillBrokerage();
     void chooseTicker(const QString &symbol);
     void fillFromRegister(const QString &symbol);
     void refreshAmounts();
@@ -85,5 +85,7 @@ private:
     OriginalValues VentendeOriginalverdier;
     // The symbol as it stood when the user entered Ticker.
     QString m_tickerOnEntry;
+    // Kurtasje holds a brokerage computed from the quantity and price, not one the user typed.
+    bool m_kurtasjeComputed = false;
     FieldBehaviour *m_fieldBehaviour = nullptr;
 };

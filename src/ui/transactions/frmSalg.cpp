@@ -12,6 +12,7 @@
 #include "shell/TickerDropDown.h"
 #include "transactions/CashLedger.h"
 #include "transactions/LotListGrid.h"
+#include "transactions/Lots.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -56,6 +57,7 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
                 field->setText(expanded);
         });
     }
+    connect(m_kurtasje, &QLineEdit::textEdited, this, [this] { m_kurtasjeComputed = false; });
 
     m_navn = new QLineEdit(body());
     m_navn->setObjectName(QStringLiteral("Navn"));
@@ -314,6 +316,7 @@ void frmSalg::showForm(const SaleForm &sale)
         field->setCursorPosition(0);
     AntallOnEntry = sale.Antall;
     TickerOnEntry = sale.Ticker;
+    m_kurtasjeComputed = false;
 }
 
 double frmSalg::number(const QLineEdit *field) const
@@ -624,11 +627,8 @@ void frmSalg::UpdateCurrentRecord()
         // Typed changes give way to the totals the sale had when it was opened for change;
         // it stays open until it is executed again or deleted.
         showForm(*m_opened);
-        for (QLabel *label : {m_kalkulert, m_balanse, m_resultat})
-            label->clear();
         Ubundet = true;
         VisKjøpsliste();
-        BeregnSnittkost();
         setMode(EditMode);
         return;
     }
@@ -645,7 +645,6 @@ void frmSalg::UpdateCurrentRecord()
     }
     if (!row.Ticker.isEmpty() && row.Dato_Kjøp.isEmpty() && row.Kjøpekurs.isEmpty()) {
         VisKjøpsliste();
-        BeregnSnittkost();
     } else {
         m_balanse->clear();
         m_liste->hide();
@@ -749,6 +748,9 @@ void frmSalg::VisKjøpsliste()
     showListe();
     ListeAktiv = true;
     prompter().status({});
+    // The figures follow the lots as they now stand, also after a stopped sale rebuilt the list.
+    BeregnSnittkost();
+    OppdaterSalgsfelt();
 }
 
 void frmSalg::clearListe()
@@ -803,10 +805,21 @@ void frmSalg::afterQuantity()
 
 void frmSalg::fillKurtasje()
 {
-    if (m_kurs->text().trimmed().isEmpty() || m_antall->text().trimmed().isEmpty()
-        || !m_kurtasje->text().trimmed().isEmpty())
+    // A dividend would be lowered by a brokerage nobody typed.
+    if (dividendRowShown())
         return;
-    m_kurtasje->setText(ComputedBrokerage(session(), number(m_antall), number(m_kurs)));
+    // The register's price stands in Kurs until the real one is typed: a brokerage computed
+    // from it follows the price typed after it.
+    if (const std::optional<QString> computed = BrokerageToFill(session(), m_antall->text(), m_kurs->text(),
+                                                                m_kurtasje->text(), m_kurtasjeComputed)) {
+        m_kurtasje->setText(*computed);
+        m_kurtasjeComputed = true;
+    }
+}
+
+bool frmSalg::dividendRowShown() const
+{
+    return IsDividendRow(form());
 }
 
 void frmSalg::OppdaterSalgsfelt()
@@ -897,6 +910,12 @@ void frmSalg::leaveTicker()
         return;
     }
     m_ticker->setText(symbol);
+    if (dividendRowShown()) {
+        // Its price is the dividend per share, not the register's price, and it has no lot list.
+        TickerOnEntry = symbol;
+        m_navn->setText(SecurityName(db(), symbol));
+        return;
+    }
     // Passing through an unchanged symbol keeps the price typed and the allocation made.
     if (symbol == TickerOnEntry.trimmed().toUpper() && symbol == m_listTicker)
         return;
@@ -925,6 +944,11 @@ void frmSalg::chooseTicker(const QString &symbol)
         return;
     m_ticker->setText(symbol);
     TickerOnEntry = symbol;
+    if (dividendRowShown()) {
+        m_navn->setText(SecurityName(db(), symbol));
+        m_antall->setFocus(Qt::TabFocusReason);
+        return;
+    }
     fromRegister(symbol);
     VisKjøpsliste();
     m_antall->setFocus(Qt::TabFocusReason);
@@ -934,6 +958,14 @@ void frmSalg::leaveAntall()
 {
     const Notation &n = session().notation;
     const double antall = number(m_antall);
+    if (dividendRowShown()) {
+        // A dividend draws on no lot: no maximum, no list. Saving refuses a quantity not above 0.
+        if (ReadsAsNumber(m_antall->text(), n))
+            m_antall->setText(GeneralNumber(antall, n));
+        AntallOnEntry = m_antall->text();
+        OppdaterSalgsfelt();
+        return;
+    }
     if (MoreShares(antall, MaxAntall)) {
         prompter().inform(kMaxAntallMessage);
         m_antall->setText(AntallOnEntry);

@@ -75,10 +75,12 @@ private:
     void BeregnSnittkost();
     void OppdaterSalgsfelt();
     void refreshMaxBeløp();
-    // After Antall, Kurs or the allocation changed: the brokerage filled in when it is empty,
-    // the average cost and the computed labels.
+    // After Antall, Kurs or the allocation changed: the brokerage filled in when it is empty or
+    // was computed, the average cost and the computed labels.
     void afterQuantity();
     void fillKurtasje();
+    // A dividend row is on screen: it draws on no lot and carries no brokerage of its own.
+    bool dividendRowShown() const;
     // A click in the "Solgt" cell of a lot: the quantity to take from it is asked for.
     void askSolgt(std::size_t lot);
 
@@ -139,6 +141,9 @@ private:
     std::optional<SaleForm> m_shown;
     // The totals of a sale opened for change, as they were when its execution was undone.
     std::optional<SaleForm> m_opened;
+
+    // Kurtasje holds a brokerage computed from the quantity and price, not one the user typed.
+    bool m_kurtasjeComputed = false;
 
     // The texts of Antall and Ticker when the focus entered them.
     QString AntallOnEntry;

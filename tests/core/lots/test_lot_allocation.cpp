@@ -158,9 +158,14 @@ TEST(LotAllocation, SumRowAndTheAverageCostOfWhatRemains)
     EXPECT_DOUBLE_EQ(sums.kursRest, 1600);
     // 100 × 10 + 80, and 50 × 12 + 50/100 × 40: 1700 over 150 shares.
     EXPECT_DOUBLE_EQ(sums.kostRest, 1700);
-    EXPECT_EQ(sums.vs, "VS= 11.3333");
+    EXPECT_EQ(VsCellText(sums, Notation::norwegian()), "VS= 11,33");
 
     list[0].Antall = 0;
     EXPECT_FALSE(KostRest(list[0]));
-    EXPECT_EQ(SumLotList({}).vs, "VS=");
+    EXPECT_EQ(VsCellText(SumLotList({}), Notation::norwegian()), "VS=");
+
+    // The whole average, however large, as the list's other amounts show theirs.
+    list[0].Antall = 100;
+    list[0].Kurs = 1800;
+    EXPECT_EQ(VsCellText(SumLotList(list), Notation::norwegian()), "VS= 1 204,67");
 }

@@ -74,6 +74,8 @@ TEST(Dividends, RefusedWithTheWindowsMessagesAndNothingWritten)
         {{"U2", "NHY", "02.05.2003", "400", ""}, "Du må fylle ut Kurs", "Kurs"},
         {{"U2", "NHY", "", "400", "2,5"}, "Du må fylle ut Dato", "Dato"},
         {{"U2", "NHY", "02.05.2003", "fire", "2,5"}, "Antall må være et tall", "Antall"},
+        {{"U2", "NHY", "02.05.2003", "0", "2,5"}, "Antall må være større enn 0 for et utbytte", "Antall"},
+        {{"U2", "NHY", "02.05.2003", "-400", "2,5"}, "Antall må være større enn 0 for et utbytte", "Antall"},
         {{"U2", "NHY", "02.05.2003", "400", "2.5.1"}, "Kurs må være et tall", "Kurs"},
         {{"U2", "NHY", "32.05.2003", "400", "2,5"}, "Dato må være en gyldig dato", "Dato"},
         {{"U2", "XYZ", "02.05.2003", "400", "2,5"}, "Ticker er ikke registrert som verdipapir", "Ticker"},

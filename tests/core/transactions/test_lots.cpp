@@ -291,7 +291,8 @@ TEST(Lots, FieldsThatMayNotBeChanged)
         {&dividend, LotField::Dato, kDividendLotMessage},      {&dividend, LotField::Antall, kSoldLotAntallMessage},
         {&sold, LotField::Antall, kSoldLotAntallMessage},      {&sold, LotField::TickerCombo, kSoldLotMessage},
         {&sold, LotField::Kurs, {}},                           {&unsold, LotField::Antall, {}},
-        {&unsold, LotField::TickerCombo, {}},
+        {&unsold, LotField::TickerCombo, {}},                  {&sold, LotField::Ticker, kSoldLotTickerMessage},
+        {&unsold, LotField::Ticker, {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LockedLotField(*c.form, c.field, *p.session), c.message) << int(c.field);
@@ -348,4 +349,99 @@ TEST(Lots, RestShownFromTheSaleRows)
     EXPECT_DOUBLE_EQ(RestFromSales(p.db(), "A1", "NHY", 100), 70);
     EXPECT_DOUBLE_EQ(RestFromSales(p.db(), "A1", "NHY", 30.0000001), 0);
     EXPECT_DOUBLE_EQ(RestFromSales(p.db(), "A1", "ORK", 100), 100);
+}
+
+TEST(Lots, AComputedBrokerageFollowsTheQuantityAndPriceUntilOneIsTyped)
+{
+    TradePortfolio p;
+    // 0,05 % and 35 kroner, at least 95: 1000 × 123,5 gives 96,75; 1000 × 12,5 gives the minimum.
+    ResultSet settings = p.db().openTable(db::FasteData::table);
+    ASSERT_TRUE(settings.first());
+    settings.edit({{db::FasteData::Kurtasje_Prosent, 0.05},
+                   {db::FasteData::VPS_Gebyr, 35.0},
+                   {db::FasteData::Min_Kurtasje, 95.0}});
+    struct Case {
+        const char *what;
+        const char *antall, *kurs, *kurtasje;
+        bool computed;
+        std::optional<QString> filled;
+    };
+    const Case cases[] = {
+        {"empty brokerage", "1000", "123,5", "", false, "96,75"},
+        {"computed from the register's price, then the price typed", "1000", "12,5", "96,75", true, "95,00"},
+        {"computed, then the quantity typed", "10000", "123,5", "95,00", true, "652,50"},
+        {"typed by the user", "1000", "12,5", "96,75", false, std::nullopt},
+        {"no price yet", "1000", "", "", false, std::nullopt},
+        {"no quantity", "", "12,5", "95,00", true, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BrokerageToFill(*p.session, c.antall, c.kurs, c.kurtasje, c.computed), c.filled) << c.what;
+}
+
+TEST(Lots, ASoldLotKeepsItsSymbol)
+{
+    TradePortfolio p;
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
+    p.sell("S1", "NHY", "01.02.2003", "30", "20");
+    ResultSet lot = p.lot("A1");
+    LotForm form = shown(p, lot);
+    form.Ticker = "ORK";
+    // Refused before the question whether to save.
+    const LotSaveResult saved = SaveLot(*p.session, form, &lot, true);
+    EXPECT_EQ(saved.outcome, TradeOutcome::Refused);
+    EXPECT_EQ(saved.message, kSoldLotTickerMessage);
+    EXPECT_EQ(saved.field, "Ticker");
+    EXPECT_TRUE(p.prompter.messages.isEmpty());
+    EXPECT_EQ(text(p.lot("A1"), 0, Ticker), "NHY");
+    EXPECT_EQ(text(p.saleRows("S1"), 0, db::Aksjesalg::Ticker), "NHY");
+    EXPECT_EQ(text(p.cash("A1"), 0, db::Transaksjon::Ticker), "NHY");
+
+    // Its other figures may still change, and an unsold lot may take another symbol.
+    form.Ticker = "NHY";
+    form.Kurs = "11";
+    EXPECT_TRUE(SaveLot(*p.session, form, &lot, false).done());
+    p.buy("B1", "NHY", "01.03.2003", "10", "10");
+    ResultSet unsold = p.lot("B1");
+    LotForm other = shown(p, unsold);
+    other.Ticker = "ORK";
+    EXPECT_TRUE(SaveLot(*p.session, other, &unsold, false).done());
+    EXPECT_EQ(text(p.lot("B1"), 0, Ticker), "ORK");
+}
+
+namespace {
+
+// A prompter during whose questions another program writes.
+class MeanwhilePrompter : public ScriptedPrompter {
+public:
+    std::function<void()> meanwhile;
+    Answer ask(const Question &question) override
+    {
+        const Answer answer = ScriptedPrompter::ask(question);
+        meanwhile();
+        return answer;
+    }
+};
+
+} // namespace
+
+// The symbol check is made again under the write lock: a sale made while the user was asked
+// whether to save still keeps the lot's symbol.
+TEST(Lots, ASaleMadeWhileTheUserIsAskedKeepsTheLotsSymbol)
+{
+    TradePortfolio p;
+    p.buy("A1", "NHY", "01.01.2003", "100", "10");
+    MeanwhilePrompter prompter;
+    prompter.meanwhile = [&] { p.sell("S1", "NHY", "01.02.2003", "30", "20"); };
+    prompter.expect("lot.save", Answer::Yes);
+    Session window(p.dir.path(), prompter);
+    window.setToday(QDate(2003, 8, 15));
+    StartSession(window);
+    ResultSet lot = FindLot(*window.MainDatabase, "A1");
+    LotForm form = ShownLot(lot, window);
+    form.Ticker = "ORK";
+    const LotSaveResult saved = SaveLot(window, form, &lot, true);
+    EXPECT_EQ(prompter.messages, QStringList{kSaveLotQuestion});
+    EXPECT_EQ(saved.message, kSoldLotTickerMessage);
+    EXPECT_EQ(text(p.lot("A1"), 0, Ticker), "NHY");
+    EXPECT_EQ(text(p.saleRows("S1"), 0, db::Aksjesalg::Ticker), "NHY");
 }

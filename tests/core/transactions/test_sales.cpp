@@ -399,6 +399,51 @@ TEST(Sales, DividendRowIsChangedInPlaceWithItsCashEntry)
     EXPECT_EQ(p.cash("U2").count(), 1);
 }
 
+TEST(Sales, ADividendRowsQuantityChangesAndNoneIsRefusedAsADividends)
+{
+    TradePortfolio p;
+    ASSERT_TRUE(UtførUtbytte(*p.session, {"U1", "NHY", "02.05.2003", "400", "2,5"}).done());
+    ResultSet rows = p.saleRows("U1");
+    SaleForm form = ShownSaleRow(rows, *p.session);
+    ASSERT_TRUE(IsDividendRow(form));
+    // It carries no brokerage: none is shown, and none is taken off the dividend.
+    EXPECT_EQ(form.Kurtasje, "");
+    form.Antall = "300";
+    ASSERT_TRUE(LagreSalg(*p.session, form, {}, &rows, false, {}, false).done());
+    EXPECT_DOUBLE_EQ(number(p.saleRows("U1"), 0, Antall), 300);
+    EXPECT_DOUBLE_EQ(number(p.cash("U1"), 0, db::Transaksjon::Beløp), 300 * 2.5);
+
+    for (const char *antall : {"0", "-300"}) {
+        form.Antall = antall;
+        const SaleResult refused = LagreSalg(*p.session, form, {}, &rows, false, {}, false);
+        EXPECT_EQ(refused.outcome, TradeOutcome::Refused) << antall;
+        EXPECT_EQ(refused.message, kDividendAntallNotPositiveMessage) << antall;
+        EXPECT_EQ(refused.field, "Antall") << antall;
+    }
+    EXPECT_DOUBLE_EQ(number(p.saleRows("U1"), 0, Antall), 300);
+    EXPECT_DOUBLE_EQ(number(p.cash("U1"), 0, db::Transaksjon::Beløp), 300 * 2.5);
+}
+
+// A row's share of a brokerage is seldom whole øre; it is shown as the window's other amounts.
+TEST(Sales, AMatchedRowShowsItsBrokeragesAsAmounts)
+{
+    TradePortfolio p;
+    p.buy("K1", "NHY", "01.01.2003", "1", "10", "0");
+    p.buy("K2", "NHY", "01.02.2003", "70", "10", "95");
+    p.sell("S1", "NHY", "01.03.2003", "14", "20", "95");
+    ResultSet rows = p.saleRows("S1");
+    const SaleForm first = ShownSaleRow(rows, *p.session);
+    // 95 × 1 / 14 of the sale's brokerage.
+    EXPECT_EQ(first.Kurtasje, "6,79");
+    EXPECT_EQ(first.Kurtasje_Kjøp, "0,00");
+    ASSERT_TRUE(rows.next());
+    const SaleForm second = ShownSaleRow(rows, *p.session);
+    // 95 × 13 / 14, and 13 / 70 of the lot's 95.
+    EXPECT_EQ(second.Kurtasje, "88,21");
+    EXPECT_EQ(second.Kurtasje_Kjøp, "17,64");
+    EXPECT_EQ(second.Kjøpekurs, "10");
+}
+
 // "Endre" on a row without a number removes it, and the window's set moves on to the next row.
 TEST(Sales, AnUnnumberedRowIsRemovedAndTheSetShowsTheNextRow)
 {
