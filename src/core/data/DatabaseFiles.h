@@ -28,7 +28,7 @@ QString NotBlankRow(const QStringList &fields);
 enum class PortfolioFile { Main, History };
 
 // The layout version a file of this program is brought up to when it is opened.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Brings a file of ours up to kSchemaVersion: the tables, view and indexes that are missing
 // (a file whose creation was cut short) are added. Writes nothing when the file is up to date.

@@ -44,6 +44,9 @@ const QVector<SchemaTable> &internalPortfolioTables()
 {
     static const QVector<SchemaTable> tables = {
         {QStringLiteral("VentendeKursflytting"), {"Fra,TEXT;15", "Til,TEXT;15"}},
+        {QStringLiteral("HendelsesJournal"),
+         {"Hendelse,LONG;5", "Ticker,TEXT;15", "Dato,DATE;15", "Type,TEXT;10", "Tabell,TEXT;30", "Rad,LONG;5",
+          "Endring,TEXT;10", "Transnummer,TEXT;40", "Forgjenger,TEXT;40", "Før,MEMO;0", "Etter,MEMO;0"}},
     };
     return tables;
 }

@@ -130,6 +130,26 @@ inline const QString Fra = QStringLiteral("Fra");
 inline const QString Til = QStringLiteral("Til");
 } // namespace VentendeKursflytting
 
+namespace HendelsesJournal {
+// What each corporate action changed, written in the action's own transaction, so that its undo
+// restores the books exactly: one row per row the action inserted ("Ny") or changed ("Endret"),
+// with the row's image before (changed rows) and after. Every row of one action carries its
+// number (Hendelse) and the event's symbol, date and type.
+inline const QString table = QStringLiteral("HendelsesJournal");
+inline const QString Hendelse = QStringLiteral("Hendelse");
+inline const QString Ticker = QStringLiteral("Ticker");
+inline const QString Dato = QStringLiteral("Dato");
+inline const QString Type = QStringLiteral("Type");
+inline const QString Tabell = QStringLiteral("Tabell");
+inline const QString Rad = QStringLiteral("Rad");
+inline const QString Endring = QStringLiteral("Endring");
+inline const QString Transnummer = QStringLiteral("Transnummer");
+// For a new lot: the number of the lot it was made from.
+inline const QString Forgjenger = QStringLiteral("Forgjenger");
+inline const QString Før = QStringLiteral("Før");
+inline const QString Etter = QStringLiteral("Etter");
+} // namespace HendelsesJournal
+
 namespace KjøpOgSalg {
 inline const QString view = QStringLiteral("KjøpOgSalg");
 inline const QString TransType = QStringLiteral("TransType");

@@ -134,6 +134,15 @@ const QString kRenameLotTicker = QStringLiteral(R"(UPDATE "Aksjekjøp" SET "Tick
 const QString kRemoveBlankLots = QStringLiteral(
     R"(DELETE FROM "Aksjekjøp" WHERE "Transnummer" = '' AND "Ticker" = '' AND "Antall" = '' AND "Kurs" = '')");
 
+const QString kLotsBoughtBefore =
+    QStringLiteral(R"(SELECT %1 FROM "Aksjekjøp" WHERE "Ticker" = ? AND "Dato" < ? ORDER BY "Dato", rowid)")
+        .arg(kLotColumns);
+const QString kLotsOfEvent = QStringLiteral(R"(SELECT %1 FROM "Aksjekjøp" WHERE "Ticker" = ? AND "Dato" = ? )"
+                                            R"(AND "Type" = ? ORDER BY rowid)")
+                                 .arg(kLotColumns);
+const QString kLotEventsOfType = QStringLiteral(R"(SELECT "Ticker", "Dato" FROM "Aksjekjøp" WHERE "Type" = ? )"
+                                                R"(GROUP BY "Ticker", "Dato" ORDER BY "Ticker", "Dato")");
+
 Lot readLot(const Statement &row)
 {
     Lot lot;
@@ -226,6 +235,11 @@ const QString kRemoveBlankSaleRows =
     QStringLiteral(R"(DELETE FROM "Aksjesalg" WHERE "Transnummer" = '' AND "Ticker" = '' AND "Antall" = '' )"
                    R"(AND "Kurs" = '' AND "Kjøpskurs" = '')");
 
+const QString kRowsDrawnOnFrom =
+    QStringLiteral(R"(SELECT %1 FROM "Aksjesalg" WHERE "Transnummer_Kjøp" = ? AND "Dato" >= ? ORDER BY rowid)")
+        .arg(kSaleRowColumns);
+const QString kSaleHasTicker = QStringLiteral(R"(SELECT 1 FROM "Aksjesalg" WHERE "Ticker" = ? LIMIT 1)");
+
 SaleRow readSaleRow(const Statement &row)
 {
     SaleRow sale;
@@ -286,6 +300,8 @@ const QString kRemoveCashWithNumber =
                    R"(AND "TransType" IN (SELECT value FROM json_each(?)))");
 const QString kRenameCashTicker = QStringLiteral(R"(UPDATE "Transaksjon" SET "Ticker" = ?2 WHERE "Ticker" = ?1)");
 
+const QString kCashHasTicker = QStringLiteral(R"(SELECT 1 FROM "Transaksjon" WHERE "Ticker" = ? LIMIT 1)");
+
 CashEntry readCashEntry(const Statement &row)
 {
     CashEntry entry;
@@ -319,7 +335,7 @@ QStringList LotTable::statements()
             kEveryLot,          kLotsForSeek,      kOpenLots,        kLotsByRowid,         kLotsByNumber,
             kBoughtBefore,      kLotNumberTaken,   kLotNumberWithSymbol, kLotHasTicker,    kLotTickers,
             kOpenLotTickers,    kSetRest,          kInsertLot,       kUpdateLotAsTyped,    kRemoveLot,
-            kRenameLotTicker,   kRemoveBlankLots};
+            kRenameLotTicker,   kRemoveBlankLots,  kLotsBoughtBefore, kLotsOfEvent,         kLotEventsOfType};
 }
 
 ResultSet LotTable::browse(TradeSortOrder order)
@@ -457,6 +473,32 @@ void LotTable::removeBlank()
     m_db.cached(kRemoveBlankLots).run();
 }
 
+std::vector<Lot> LotTable::boughtBeforeLots(const QString &ticker, QDate date)
+{
+    Statement &statement = m_db.cached(kLotsBoughtBefore);
+    statement.bindAll({ticker, StoredDate(date)});
+    return readLots(statement);
+}
+
+void LotTable::restoreRest(qint64 rowid, const QVariant &stored)
+{
+    m_db.cached(kSetRest).bindAll({stored, rowid}).run();
+}
+
+std::vector<Lot> LotTable::ofEvent(const QString &ticker, QDate date, const QString &type)
+{
+    Statement &statement = m_db.cached(kLotsOfEvent);
+    statement.bindAll({ticker, StoredDate(date), type});
+    return readLots(statement);
+}
+
+std::vector<std::pair<QString, QDate>> LotTable::eventsOfType(const QString &type)
+{
+    Statement &statement = m_db.cached(kLotEventsOfType);
+    statement.bindAll({type});
+    return readAll(statement, [](const Statement &row) { return std::pair{TextAt(row, 0), DateAt(row, 1)}; });
+}
+
 // ---------------------------------------------------------------- SaleRowTable
 
 QStringList SaleRowTable::statements()
@@ -465,7 +507,7 @@ QStringList SaleRowTable::statements()
             kEverySaleRow,          kSaleRowsForSeek,  kRowsWithNumber,    kRowsDrawnOn,       kSaleNumberExists,
             kAnyDrawnOn,            kSoldFrom,         kSoldFromUpTo,      kInsertSaleRow,     kFollowLot,
             kSetOriginalValues,     kUpdateDividendRow, kRemoveSaleRow,    kRemoveNumber,      kRenameSaleTicker,
-            kRemoveBlankSaleRows};
+            kRemoveBlankSaleRows, kRowsDrawnOnFrom, kSaleHasTicker};
 }
 
 ResultSet SaleRowTable::browse(TradeSortOrder order)
@@ -587,12 +629,25 @@ void SaleRowTable::removeBlank()
     m_db.cached(kRemoveBlankSaleRows).run();
 }
 
+std::vector<SaleRow> SaleRowTable::drawnOnFrom(const QString &lotNumber, QDate date)
+{
+    Statement &statement = m_db.cached(kRowsDrawnOnFrom);
+    statement.bindAll({lotNumber, StoredDate(date)});
+    return readSaleRows(statement);
+}
+
+bool SaleRowTable::hasTicker(const QString &ticker)
+{
+    return anyRow(m_db, kSaleHasTicker, {ticker});
+}
+
 // ---------------------------------------------------------------- CashTable
 
 QStringList CashTable::statements()
 {
     return {kEveryCashEntry, kCashEntryAt, kCashForSeek, kBalanceBefore, kFirstOfKind,          kFirstWithNumber,
-            kCashWithNumber, kInsertCash,  kUpdateCash,  kRemoveCash,    kRemoveCashWithNumber, kRenameCashTicker};
+            kCashWithNumber, kInsertCash,  kUpdateCash,  kRemoveCash,    kRemoveCashWithNumber, kRenameCashTicker,
+            kCashHasTicker};
 }
 
 ResultSet CashTable::browse()
@@ -663,4 +718,9 @@ void CashTable::removeWithNumber(const QString &number, const QStringList &types
 void CashTable::renameTicker(const QString &from, const QString &to)
 {
     m_db.cached(kRenameCashTicker).bindAll({from, to}).run();
+}
+
+bool CashTable::hasTicker(const QString &ticker)
+{
+    return anyRow(m_db, kCashHasTicker, {ticker});
 }

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantHash>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A lot's quantity and what the sale rows of its symbol drawn on it sold up to a date.
@@ -75,6 +76,15 @@ public:
     // Deletes the rows whose number, symbol, quantity and price are all empty texts.
     void removeBlank();
 
+    // The symbol's lots bought before the date, by date and table order.
+    std::vector<Lot> boughtBeforeLots(const QString &ticker, QDate date);
+    // Puts back a Rest as it was stored (a number, or null).
+    void restoreRest(qint64 rowid, const QVariant &stored);
+    // The lots of one symbol, date and type, in table order.
+    std::vector<Lot> ofEvent(const QString &ticker, QDate date, const QString &type);
+    // Each symbol and date that lots of the type carry, once, by symbol and date.
+    std::vector<std::pair<QString, QDate>> eventsOfType(const QString &type);
+
 private:
     Database &m_db;
 };
@@ -123,6 +133,11 @@ public:
     // texts.
     void removeBlank();
 
+    // The rows of any symbol drawn on the lot with this number dated on or after the date, in
+    // table order.
+    std::vector<SaleRow> drawnOnFrom(const QString &lotNumber, QDate date);
+    bool hasTicker(const QString &ticker);
+
 private:
     Database &m_db;
 };
@@ -157,6 +172,7 @@ public:
     void removeWithNumber(const QString &number, const QStringList &types);
     // Every entry of one symbol gets the other.
     void renameTicker(const QString &from, const QString &to);
+    bool hasTicker(const QString &ticker);
 
 private:
     Database &m_db;
