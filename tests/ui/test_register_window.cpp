@@ -330,3 +330,98 @@ TEST_F(RegisterWindowTest, NewRecordOnAChangedRecordAsksAndCancelKeepsTheTyping)
     EXPECT_EQ(field("Beskrivelse")->text(), "");
     EXPECT_EQ(stored("NHY", db::Verdipapir2::BESKRIVELSE).toString(), "Norsk Hydro");
 }
+
+TEST_F(RegisterWindowTest, SavingWithTheCursorInSymbolRenamesWithTheQuestionAndItsCascade)
+{
+    using namespace db::Verdipapir2;
+    store(QStringLiteral("NHY"), QStringLiteral("Norsk Hydro"));
+    Database &aksje = portfolio.db();
+    // A cash entry under the symbol, left by a sale whose lot is gone.
+    aksje.execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('S1', 'NHY', 1000)")
+                      .arg(quoted(db::Transaksjon::table), quoted(db::Transaksjon::Transnummer),
+                           quoted(db::Transaksjon::Ticker), quoted(db::Transaksjon::Beløp)));
+    aksje.execute(QStringLiteral("UPDATE %1 SET %2 = 'Falcon', %3 = 'wintick|rt!NHY&OS.{Last,Bid,Ask}'")
+                      .arg(quoted(table), quoted(LinkType), quoted(LinkString)));
+    const auto cashTicker = [&] {
+        return aksje.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'S1'")
+                                .arg(quoted(db::Transaksjon::Ticker), quoted(db::Transaksjon::table),
+                                     quoted(db::Transaksjon::Transnummer)));
+    };
+    const auto typeWithoutLeaving = [&](const QString &text) {
+        ticker()->setFocus();
+        QApplication::processEvents();
+        ticker()->lineEdit()->clear();
+        QTest::keyClicks(ticker(), text);
+    };
+    frmVerdipapir *window = open();
+    prompter().expectInput("register.seek", QStringLiteral("NHY"));
+    click("cmdSeekRecord");
+    click("cmdEditRecord");
+    prompter().messages.clear();
+
+    // Blanks around the symbol make no other symbol: leaving the field asks nothing.
+    type(ticker(), QStringLiteral("  nhy "), field("Beskrivelse"));
+    EXPECT_EQ(ticker()->currentText(), "NHY");
+    EXPECT_TRUE(prompter().messages.isEmpty()) << prompter().messages.join("|").toStdString();
+
+    // Blanks only are refused, and the symbol comes back.
+    type(ticker(), QStringLiteral("   "), field("Beskrivelse"));
+    EXPECT_EQ(prompter().messages, QStringList{kEmptyRenameMessage});
+    EXPECT_EQ(ticker()->currentText(), "NHY");
+
+    // Saved with the cursor still in Symbol: the rename asks and takes the cash entry and the
+    // link along.
+    typeWithoutLeaving(QStringLiteral("nhx"));
+    prompter().expect("register.rename", Answer::Yes);
+    prompter().expect("register.change", Answer::Yes);
+    click("cmdSaveRecord");
+    EXPECT_EQ(prompter().messages.mid(1),
+              (QStringList{"Vil du endre kode fra NHY til NHX?", "Vil du endre denne posten?"}));
+    EXPECT_EQ(ticker()->currentText(), "NHX");
+    EXPECT_EQ(stored("NHX", BESKRIVELSE).toString(), "Norsk Hydro");
+    EXPECT_TRUE(stored("NHY", BESKRIVELSE).isNull());
+    EXPECT_EQ(cashTicker().toString(), "NHX");
+    EXPECT_EQ(field("LinkString")->text(), "wintick|rt!NHX&OS.{Last,Bid,Ask}");
+    EXPECT_EQ(stored("NHX", LinkString).toString(), "wintick|rt!NHX&OS.{Last,Bid,Ask}");
+    EXPECT_FALSE(window->RecordChanged());
+
+    // No to the rename keeps the symbol everywhere; the other fields are saved.
+    type(field("Beskrivelse"), QStringLiteral("Norsk Hydro ASA"), field("Foretagsnummer"));
+    typeWithoutLeaving(QStringLiteral("nhz"));
+    prompter().expect("register.rename", Answer::No);
+    prompter().expect("register.change", Answer::Yes);
+    click("cmdSaveRecord");
+    EXPECT_EQ(prompter().messages.mid(3),
+              (QStringList{"Vil du endre kode fra NHX til NHZ?", "Vil du endre denne posten?"}));
+    EXPECT_EQ(ticker()->currentText(), "NHX");
+    EXPECT_EQ(stored("NHX", BESKRIVELSE).toString(), "Norsk Hydro ASA");
+    EXPECT_TRUE(stored("NHZ", BESKRIVELSE).isNull());
+    EXPECT_EQ(cashTicker().toString(), "NHX");
+    EXPECT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
+    EXPECT_FALSE(window->RecordChanged());
+}
+
+TEST_F(RegisterWindowTest, AlphabeticalOrderPutsTheNorwegianLettersAfterZ)
+{
+    for (const char *symbol : {"ÅLF", "ZZ", "ØL", "AAPL", "ÆØ", "ABC"})
+        store(QString::fromUtf8(symbol), QStringLiteral("Selskap"));
+    const QStringList alphabetical = {"AAPL", "ABC", "ZZ", "ÆØ", "ØL", "ÅLF"};
+    frmVerdipapir *window = open();
+
+    child<QCheckBox>("Alfabetisk")->click();
+    QStringList browsed{ticker()->currentText()};
+    for (int i = 1; i < position(window).section('/', 1).toInt(); ++i) {
+        click("cmdNextRecord");
+        browsed << ticker()->currentText();
+    }
+    EXPECT_EQ(browsed, alphabetical);
+
+    ticker()->setFocus();
+    ticker()->showPopup();
+    QApplication::processEvents();
+    QStringList listed;
+    for (int i = 0; i < ticker()->count(); ++i)
+        listed << ticker()->itemText(i);
+    ticker()->hidePopup();
+    EXPECT_EQ(listed, alphabetical);
+}

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/FileCheck.h"
+#include "data/NorwegianOrder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +98,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    RegisterNorwegianCollation(*db);
     // The mark goes into the file itself before WAL mode, which would hold it back in the log
     // until a checkpoint and leave the file looking foreign to another connection.
     if (!exists)

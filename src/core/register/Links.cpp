@@ -42,37 +42,75 @@ const QStringList &LinkTypes()
     return types;
 }
 
+namespace {
+
+// The link text of a symbol for each type the composer knows, from the symbol's parts.
+struct ComposedLinkType {
+    QLatin1String name;
+    QString (*compose)(const SymbolParts &parts, const QString &symbol);
+};
+
+const ComposedLinkType kComposedLinkTypes[] = {
+    {QLatin1String("Falcon"),
+     [](const SymbolParts &p, const QString &) {
+         return QStringLiteral("wintick|rt!") + p.code + QLatin1Char('&') + p.bourse +
+                QStringLiteral(".{Last,Bid,Ask}");
+     }},
+    {QLatin1String("Telerate"),
+     [](const SymbolParts &p, const QString &) {
+         return QStringLiteral("TWINDDE|Quotes!") + p.code +
+                byBourse(p.bourse, {{"OS", ".OS"}, {"SS", ".ST"}, {"CS", ".CO"}, {"LS", ".L"}, {"NS", ".N"}}, ".OS") +
+                QStringLiteral(" {LAST,BID,ASK}");
+     }},
+    {QLatin1String("Reuter"),
+     [](const SymbolParts &p, const QString &symbol) {
+         return QStringLiteral("REUTER|IDN!") + symbol +
+                byBourse(p.bourse, {{"OS", ".OL"}, {"SS", ".ST"}, {"CS", ".CO"}, {"LS", ".L"}, {"NS", ".N"}}, ".OL") +
+                QStringLiteral(",{LAST,BID,ASK}");
+     }},
+    {QLatin1String("BaseLog"),
+     [](const SymbolParts &p, const QString &) { return QStringLiteral("BaSeLog|{Siste,Kjøp,Salg}!") + p.code; }},
+    {QLatin1String("Night Rider"),
+     [](const SymbolParts &p, const QString &) {
+         return QStringLiteral("KRMCDDE|INST!") + p.code + QStringLiteral(".o.QE=AK");
+     }},
+    {QLatin1String("EcoVision"),
+     [](const SymbolParts &p, const QString &) {
+         return QStringLiteral("INDEX(bm|post!") +
+                byBourse(p.bourse,
+                         {{"OS", "NO"}, {"SS", "SE"}, {"HS", "SU"}, {"CS", "DK"}, {"OB", "NO"}, {"SB", "SV"},
+                          {"HB", "SU"}, {"CB", "DK"}},
+                         "NO") +
+                QStringLiteral("SH") + p.code + QStringLiteral(";1;{4,5,6})");
+     }},
+};
+
+const ComposedLinkType *composedLinkType(const QString &linkType)
+{
+    for (const ComposedLinkType &type : kComposedLinkTypes)
+        if (linkType == type.name)
+            return &type;
+    return nullptr;
+}
+
+} // namespace
+
 QString FinnDDELink(const QString &symbol, const QString &linkType)
 {
-    if (symbol.isEmpty() || linkType.isEmpty())
+    const ComposedLinkType *type = composedLinkType(linkType);
+    if (symbol.isEmpty() || !type)
         return {};
     const SymbolParts parts = partsOf(symbol);
     if (parts.code.isEmpty())
         return {};
-    const QString &b = parts.bourse;
-    const QString &c = parts.code;
-    if (linkType == QLatin1String("Falcon"))
-        return QStringLiteral("wintick|rt!") + c + QLatin1Char('&') + b + QStringLiteral(".{Last,Bid,Ask}");
-    if (linkType == QLatin1String("Telerate"))
-        return QStringLiteral("TWINDDE|Quotes!") + c +
-               byBourse(b, {{"OS", ".OS"}, {"SS", ".ST"}, {"CS", ".CO"}, {"LS", ".L"}, {"NS", ".N"}}, ".OS") +
-               QStringLiteral(" {LAST,BID,ASK}");
-    if (linkType == QLatin1String("Reuter"))
-        return QStringLiteral("REUTER|IDN!") + symbol +
-               byBourse(b, {{"OS", ".OL"}, {"SS", ".ST"}, {"CS", ".CO"}, {"LS", ".L"}, {"NS", ".N"}}, ".OL") +
-               QStringLiteral(",{LAST,BID,ASK}");
-    if (linkType == QLatin1String("BaseLog"))
-        return QStringLiteral("BaSeLog|{Siste,Kjøp,Salg}!") + c;
-    if (linkType == QLatin1String("Night Rider"))
-        return QStringLiteral("KRMCDDE|INST!") + c + QStringLiteral(".o.QE=AK");
-    if (linkType == QLatin1String("EcoVision"))
-        return QStringLiteral("INDEX(bm|post!") +
-               byBourse(b,
-                        {{"OS", "NO"}, {"SS", "SE"}, {"HS", "SU"}, {"CS", "DK"}, {"OB", "NO"}, {"SB", "SV"},
-                         {"HB", "SU"}, {"CB", "DK"}},
-                        "NO") +
-               QStringLiteral("SH") + c + QStringLiteral(";1;{4,5,6})");
-    return {};
+    return type->compose(parts, symbol);
+}
+
+std::optional<QString> RenamedLinkString(const QString &linkType, const QString &newSymbol)
+{
+    if (!composedLinkType(linkType))
+        return std::nullopt;
+    return FinnDDELink(newSymbol, linkType);
 }
 
 QString FillLinkTemplate(const QString &linkTemplate, const LinkSubject &subject)

@@ -19,6 +19,11 @@ const QStringList &LinkTypes();
 // empty symbol or type, or a symbol without a code after its ".".
 QString FinnDDELink(const QString &symbol, const QString &linkType);
 
+// The link text a security of this link type gets when it is renamed to newSymbol: the text
+// FinnDDELink composes, for a type it knows; nullopt for "User Defined" or any other text,
+// whose link text was written by the user and stays.
+std::optional<QString> RenamedLinkString(const QString &linkType, const QString &newSymbol);
+
 // What a user-defined template is filled from: the symbol and, for the placeholders of name,
 // ISIN and company number, the register's own fields.
 struct LinkSubject {

@@ -7,6 +7,7 @@
 #include "data/Schema.h"
 #include "data/TextMatch.h"
 #include "prices/PriceTable.h"
+#include "register/Links.h"
 #include "register/PendingPriceMoves.h"
 #include "register/RegisterTable.h"
 #include "settings/Session.h"
@@ -320,9 +321,14 @@ bool RegisterRecordChanged(const RegisterRecord &form, const ResultSet *records,
     }
 }
 
+QString SymbolFromField(const QString &text)
+{
+    return text.trimmed().toUpper();
+}
+
 QString CheckTickerField(const QString &text)
 {
-    return text.size() > kMaxTickerLength ? kMaxTickerMessage : QString();
+    return SymbolFromField(text).size() > kMaxTickerLength ? kMaxTickerMessage : QString();
 }
 
 QString TaxValueFromYearPrice(const QString &årskurs, double share, const Session &session)
@@ -342,7 +348,8 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
 {
     SaveResult result;
     // A symbol of blanks only would be stored as an empty symbol, a security nobody can name.
-    if (form.Ticker.trimmed().isEmpty()) {
+    const QString symbol = SymbolFromField(form.Ticker);
+    if (symbol.isEmpty()) {
         result.step = SaveStep::EmptySymbol;
         result.message = kEmptyTickerMessage;
         return result;
@@ -352,10 +359,8 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
         result.message = notANumberMessage(label);
         return result;
     }
-    // Symbols are kept in upper case; the field upper-cases what is typed.
-    RegisterRecord upper = form;
-    upper.Ticker = form.Ticker.toUpper();
-    const QString symbol = TextOrEmpty(upper.Ticker);
+    RegisterRecord saved = form;
+    saved.Ticker = symbol;
     Database &db = *session.MainDatabase;
     try {
         Transaction transaction(db);
@@ -367,7 +372,7 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
                 return result;
             }
             Security security;
-            writeForm(upper, session, security);
+            writeForm(saved, session, security);
             result.rowid = securities.insert(security);
             transaction.commit();
         } else {
@@ -375,21 +380,26 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
                 result.step = SaveStep::Declined;
                 return result;
             }
+            // Only the rename carries a new symbol into the lots, sales, cash entries and prices;
+            // written here it would leave them under a symbol no security has.
             const QString stored = symbolOf(*records);
-            if (stored != symbol && TickerFinnes(db, stored)) {
-                result.step = SaveStep::SymbolLocked;
-                result.message = symbolLockedMessage(stored);
+            saved.Ticker = stored;
+            if (SymbolFromField(stored) != symbol) {
                 result.storedTicker = stored;
-                return result;
+                if (TickerFinnes(db, stored)) {
+                    result.step = SaveStep::SymbolLocked;
+                    result.message = symbolLockedMessage(stored);
+                    return result;
+                }
             }
             // Fields the form leaves alone keep what is stored now. A row deleted meanwhile is
             // not brought back: the update then writes nothing.
             const qint64 rowid = records->rowid();
             Security security;
             security.rowid = rowid;
-            if (std::optional<Security> stored = securities.at(rowid))
-                security = std::move(*stored);
-            writeForm(upper, session, security);
+            if (std::optional<Security> current = securities.at(rowid))
+                security = std::move(*current);
+            writeForm(saved, session, security);
             securities.update(security);
             transaction.commit();
             records->showEdited(shownFields(security));
@@ -400,6 +410,7 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
         result.failure = error.kind();
         result.message = kCannotSaveMessage + QLatin1Char(' ') + error.message();
         result.rowid = 0;
+        result.storedTicker.clear();
     }
     return result;
 }
@@ -413,23 +424,26 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
         return result;
     };
     // Lots, sales and cash entries must carry the symbol exactly as the register does.
-    const QString newSymbol = newTicker.toUpper();
+    const QString newSymbol = SymbolFromField(newTicker);
     if (const QString refusal = CheckTickerField(newSymbol); !refusal.isEmpty())
         return refuse(RenameStep::Refused, refusal);
-    if (newSymbol.isEmpty() || oldTicker.isEmpty() || newSymbol == oldTicker)
+    if (oldTicker.isEmpty() || newSymbol == oldTicker)
         return result;
+    if (newSymbol.isEmpty())
+        return refuse(RenameStep::Refused, kEmptyRenameMessage);
     Database &db = *session.MainDatabase;
     RegisterTable securities(db);
-    qint64 renamedRow = 0;
+    Security renamed;
+    std::optional<QString> link;
     // Checked before asking, and again under the write lock, where another program may have
     // renamed or registered a symbol meanwhile.
     const auto check = [&]() -> std::optional<QString> {
         if (securities.exists(newSymbol))
             return kTickerExistsMessage;
-        const std::optional<Security> renamed = securities.find(oldTicker);
-        if (!renamed)
+        const std::optional<Security> found = securities.find(oldTicker);
+        if (!found)
             return kSymbolMissingMessage;
-        renamedRow = renamed->rowid;
+        renamed = *found;
         return std::nullopt;
     };
     try {
@@ -444,7 +458,11 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
         LotTable(db).renameTicker(oldTicker, newSymbol);
         SaleRowTable(db).renameTicker(oldTicker, newSymbol);
         CashTable(db).renameTicker(oldTicker, newSymbol);
-        securities.renameTicker(renamedRow, newSymbol);
+        securities.renameTicker(renamed.rowid, newSymbol);
+        // A link text composed from the old symbol would go on fetching the old security's prices.
+        link = RenamedLinkString(renamed.LinkType, newSymbol);
+        if (link)
+            securities.setLink(renamed.rowid, renamed.LinkType, *link);
         // The price history follows from this record, also when the program ends first.
         PendingPriceMoveTable(db).add(oldTicker, newSymbol);
         transaction.commit();
@@ -452,6 +470,7 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
         return refuse(RenameStep::Failed, error.message());
     }
     result.step = RenameStep::Renamed;
+    result.linkString = link;
 
     // The price history lives in its own file and follows once the portfolio is consistent.
     try {
@@ -463,7 +482,7 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
 
     try {
         ResultSet records = LoadRegister(db, false);
-        records.findFirst([&](const ResultSet &rows) { return rows.rowid() == renamedRow; });
+        records.findFirst([&](const ResultSet &rows) { return rows.rowid() == renamed.rowid; });
         result.records = std::move(records);
     } catch (const DbError &) {
         // The rename stands; the window then shows the register when it is next browsed.

@@ -9,7 +9,7 @@
 //   "Ny post" (NewRecord)                      NewRegisterRecord()
 //   drop-down of Ticker                        TickerList(db)
 //   choosing from Ticker, jump by symbol       FindSecurity(db, symbol)
-//   leaving Ticker                             CheckTickerField(text), then in edit mode
+//   leaving Ticker                             CheckTickerField(text), SymbolFromField(text), then in edit mode
 //                                              RenameSecurity(session, old, new, true)
 //   leaving Kurs                               KursLeaveSetsKursDato(...)
 //   choosing a share type                      ShareTypes(), TaxCodeOf(type)
@@ -58,6 +58,7 @@ struct RegisterRecord {
 inline const QString kMaxTickerMessage = QStringLiteral("Max 15 tegn i Ticker kode.");
 inline const QString kTickerExistsMessage =
     QStringLiteral("Verdipapiret finnes. Du kan ikke endre Ticker til en kode som finnes.");
+inline const QString kEmptyRenameMessage = QStringLiteral("Du kan ikke endre Ticker til en tom kode.");
 inline const QString kEmptyTickerMessage = QStringLiteral("Du må legge inn verdi i feltet Symbol før du lagrer.");
 inline const QString kDuplicateTickerMessage =
     QStringLiteral("Den valgte ticker eksisterer allerede. Velg en ny ticker før du lagrer posten.");
@@ -108,6 +109,10 @@ RegisterRecord ReadRegisterRecord(const ResultSet &records, const Session &sessi
 // anything was typed.
 bool RegisterRecordChanged(const RegisterRecord &form, const ResultSet *records, const Session &session);
 
+// The symbol a text typed in Ticker names: without the blanks around it, in upper case, so
+// that " abc" and "ABC" are one security.
+QString SymbolFromField(const QString &text);
+
 // The message when the user leaves Ticker with this text, "" when it is acceptable.
 QString CheckTickerField(const QString &text);
 
@@ -135,7 +140,7 @@ enum class SaveStep {
 struct SaveResult {
     SaveStep step = SaveStep::Saved;
     QString message;          // "" when saved, otherwise the text to show
-    QString storedTicker;     // SymbolLocked: the symbol the field is set back to
+    QString storedTicker;     // the stored symbol the field is set back to, when the form had another
     qint64 rowid = 0;         // Saved: the row written
     DbErrorKind failure = DbErrorKind::Other;  // Failed: what went wrong
     // Unless the window is in edit mode, the form is emptied for the next security.
@@ -148,6 +153,10 @@ struct SaveResult {
 // Saves the form: a new security when records is null or has no current row, else the current
 // row of records (the set then shows what was saved). With askUser a stored record is changed
 // only after "Vil du endre denne posten?" is answered Yes. One transaction.
+// A save never gives a stored security another symbol: only RenameSecurity does, as it carries
+// the symbol into the lots, sales, cash entries and prices. A form with another symbol is
+// refused (SymbolLocked) while purchases carry the stored one; otherwise the other fields are
+// saved under the stored symbol, which storedTicker gives back to the field.
 SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet *records, bool askUser);
 
 // ------------------------------------------------------------------ rename
@@ -166,13 +175,17 @@ struct RenameResult {
     QString message;
     // After a rename: the whole register in table order, positioned on the renamed row.
     std::optional<ResultSet> records;
+    // After a rename: the link text composed for the new symbol, when the rename composed one.
+    std::optional<QString> linkString;
     bool renamed() const { return step == RenameStep::Renamed || step == RenameStep::HistoryFailed; }
 };
 
-// Renames a stored security with its lots, sale rows, cash entries and price history. A new
-// symbol that exists is refused; with askUser the user confirms first. The portfolio file
-// changes in one transaction; the price history follows in its own, and its failure is
-// reported in the message while the portfolio stays renamed.
+// Renames a stored security with its lots, sale rows, cash entries and price history; the new
+// symbol is SymbolFromField of newTicker. A new symbol that exists or is empty is refused; with
+// askUser the user confirms first. A link text of a type the link composer knows is composed
+// anew for the new symbol (Links.h). The portfolio file changes in one transaction; the price
+// history follows in its own, and its failure is reported in the message while the portfolio
+// stays renamed.
 RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QString &newTicker, bool askUser);
 
 // ------------------------------------------------------------------ delete

@@ -16,13 +16,14 @@ const QString kSelect = QStringLiteral("SELECT rowid, ") + kColumns + QStringLit
 const QString kNotBlank = QStringLiteral(" WHERE COALESCE(") + kColumns + QStringLiteral(") IS NOT NULL");
 
 const QString kListInTableOrder = kSelect + kNotBlank + QStringLiteral(" ORDER BY rowid");
-const QString kListByTicker = kSelect + kNotBlank + QStringLiteral(R"( ORDER BY "TICKER", rowid)");
+// Alphabetical order is the program's own collation (data/NorwegianOrder.h).
+const QString kListByTicker = kSelect + kNotBlank + QStringLiteral(R"( ORDER BY "TICKER" COLLATE NORWEGIAN, rowid)");
 const QString kWithTicker = kSelect + QStringLiteral(R"( WHERE "TICKER" = ? ORDER BY rowid)");
 const QString kFind = kSelect + QStringLiteral(R"( WHERE "TICKER" = ? ORDER BY rowid LIMIT 1)");
 const QString kAt = kSelect + QStringLiteral(" WHERE rowid = ?");
 const QString kExists = QStringLiteral(R"(SELECT 1 FROM "Verdipapir2" WHERE "TICKER" = ? LIMIT 1)");
 const QString kTickers =
-    QStringLiteral(R"(SELECT "TICKER" FROM "Verdipapir2" WHERE "TICKER" <> '' ORDER BY "TICKER")");
+    QStringLiteral(R"(SELECT "TICKER" FROM "Verdipapir2" WHERE "TICKER" <> '' ORDER BY "TICKER" COLLATE NORWEGIAN)");
 const QString kInsert = QStringLiteral(R"(INSERT INTO "Verdipapir2" ()") + kColumns +
                         QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
                                        "?15, ?16, ?17)");

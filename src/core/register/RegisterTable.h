@@ -35,8 +35,8 @@ struct Security {
     QString ISIN;
 };
 
-// The orders the register is browsed in: table order, or by symbol (rows with the same symbol
-// in table order).
+// The orders the register is browsed in: table order, or alphabetically by symbol (rows with
+// the same symbol in table order).
 enum class RegisterOrder { Table, Ticker };
 
 class RegisterTable {
@@ -52,7 +52,7 @@ public:
     std::optional<Security> find(const QString &ticker);
     std::optional<Security> at(qint64 rowid);
     bool exists(const QString &ticker);
-    // All non-empty symbols, sorted.
+    // All non-empty symbols, in alphabetical order.
     QStringList tickers();
 
     // Adds the security as a new row; returns its rowid.

@@ -114,10 +114,10 @@ const QString kLotNumberWithSymbol =
     QStringLiteral(R"(SELECT 1 FROM "Aksjekjøp" WHERE "Transnummer" = ? AND "Ticker" <> '' LIMIT 1)");
 const QString kLotHasTicker = QStringLiteral(R"(SELECT 1 FROM "Aksjekjøp" WHERE "Ticker" = ? LIMIT 1)");
 const QString kLotTickers = QStringLiteral(
-    R"(SELECT "Ticker" FROM "Aksjekjøp" WHERE "Ticker" <> '' GROUP BY "Ticker" ORDER BY "Ticker")");
+    R"(SELECT "Ticker" FROM "Aksjekjøp" WHERE "Ticker" <> '' GROUP BY "Ticker" ORDER BY "Ticker" COLLATE NORWEGIAN)");
 const QString kOpenLotTickers = QStringLiteral(
     R"(SELECT "Ticker" FROM "Aksjekjøp" WHERE "Rest" > 0 AND "Ticker" IS NOT NULL GROUP BY "Ticker" )"
-    R"(ORDER BY "Ticker")");
+    R"(ORDER BY "Ticker" COLLATE NORWEGIAN)");
 
 const QString kSetRest = QStringLiteral(R"(UPDATE "Aksjekjøp" SET "Rest" = ? WHERE rowid = ?)");
 const QString kInsertLot = QStringLiteral(

@@ -414,6 +414,14 @@ void frmVerdipapir::NewRecord()
 
 void frmVerdipapir::SaveRecord(bool askUser)
 {
+    // Saving from a key or the toolbar does not leave the field being typed in; its rules still
+    // apply first, so that a new symbol typed in edit mode is a rename with its question.
+    try {
+        m_fieldBehaviour->leaveFocusedField();
+    } catch (const std::exception &error) {
+        prompter().inform(ErrorText(error));
+        return;
+    }
     if (m_ticker->currentText().isEmpty()) {
         prompter().inform(kEmptyTickerMessage);
         return;
@@ -426,7 +434,7 @@ void frmVerdipapir::SaveRecord(bool askUser)
 QString frmVerdipapir::LagreRecord(bool askUser)
 {
     const SaveResult result = SaveSecurity(session(), form(), Records ? &*Records : nullptr, askUser);
-    if (result.step == SaveStep::SymbolLocked)
+    if (!result.storedTicker.isEmpty())
         setTicker(result.storedTicker);
     else if (result.step == SaveStep::Failed)
         ReleaseRecordSet();
@@ -577,19 +585,19 @@ void frmVerdipapir::leaveTicker()
         text = TickerOnEntry;
         m_ticker->setEditText(text);
     }
-    if (text != TickerOnEntry && !TickerOnEntry.isEmpty()) {
+    if (SymbolFromField(text) != SymbolFromField(TickerOnEntry) && !TickerOnEntry.isEmpty()) {
         if (p_MaintainValue == EditMode)
             renameTicker(text);
         else
             jumpToTicker(text);
     }
-    m_ticker->setEditText(m_ticker->currentText().toUpper());
+    m_ticker->setEditText(SymbolFromField(m_ticker->currentText()));
 }
 
 // Outside edit mode the symbol field moves to the security typed, if there is one.
 void frmVerdipapir::jumpToTicker(const QString &text)
 {
-    ResultSet found = FindSecurity(db(), text.toUpper());
+    ResultSet found = FindSecurity(db(), SymbolFromField(text));
     if (found.isEmpty()) {
         setTicker(TickerOnEntry);
         ReleaseRecordSet();
@@ -616,7 +624,9 @@ void frmVerdipapir::renameTicker(const QString &text)
             RecordNumber = Records->position() + 1;
             updatePosition();
         }
-        setTicker(text.toUpper());
+        if (result.linkString)
+            m_linkString->setText(*result.linkString);
+        setTicker(SymbolFromField(text));
         break;
     case RenameStep::Refused:
     case RenameStep::Failed:

@@ -2,6 +2,8 @@
 #include "TestFolder.h"
 #include "data/Conversions.h"
 #include "register/Register.h"
+#include "transactions/Dividends.h"
+#include "transactions/Sales.h"
 
 #include <functional>
 
@@ -243,9 +245,12 @@ TEST(RegisterRename, RefusedOrDeclinedRenamesNothing)
     };
     const Case cases[] = {
         {"other", {}, RenameStep::Refused, "Verdipapiret finnes. Du kan ikke endre Ticker til en kode som finnes."},
+        {" other ", {}, RenameStep::Refused, "Verdipapiret finnes. Du kan ikke endre Ticker til en kode som finnes."},
         {"SEKSTEN_TEGN_ABC", {}, RenameStep::Refused, "Max 15 tegn i Ticker kode."},
         {"NHX", Answer::No, RenameStep::Declined, ""},
-        {"", {}, RenameStep::Unchanged, ""},
+        {"", {}, RenameStep::Refused, "Du kan ikke endre Ticker til en tom kode."},
+        {"   ", {}, RenameStep::Refused, "Du kan ikke endre Ticker til en tom kode."},
+        {" nhy  ", {}, RenameStep::Unchanged, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.newTicker);
@@ -282,7 +287,7 @@ TEST(RegisterRename, APriceHistoryThatCannotFollowIsReportedWhileThePortfolioSta
     EXPECT_EQ(f.prices(), (QVariantList{"NHY", "NHY", "OTHER", "NHX"}));
 }
 
-TEST(RegisterRename, NoThenSaveIsRefusedWithPurchasesAndARowRenameWithout)
+TEST(RegisterRename, NoThenSaveIsRefusedWithPurchasesAndKeepsTheStoredSymbolWithout)
 {
     {
         RenameFixture f;
@@ -305,13 +310,89 @@ TEST(RegisterRename, NoThenSaveIsRefusedWithPurchasesAndARowRenameWithout)
         ResultSet records = f.records();
         RegisterRecord form = ReadRegisterRecord(records, *f.p.session);
         form.Ticker = "NHX";
-        EXPECT_EQ(SaveSecurity(*f.p.session, form, &records, false).step, SaveStep::Saved);
-        EXPECT_EQ(f.tickers(table, TICKER), (QVariantList{QVariant(), "NHX", "OTHER"}));
-        // Only the register row changes.
+        form.Beskrivelse = "Norsk Hydro ASA";
+        const SaveResult saved = SaveSecurity(*f.p.session, form, &records, false);
+        EXPECT_EQ(saved.step, SaveStep::Saved);
+        EXPECT_EQ(saved.message, "");
+        // The other fields are saved; the symbol stays, and the field gets it back.
+        EXPECT_EQ(saved.storedTicker, "NHY");
+        EXPECT_EQ(f.stored(BESKRIVELSE), "Norsk Hydro ASA");
+        EXPECT_EQ(TextOrEmpty(records.value(TICKER)), "NHY");
+        // The sale rows, cash entries and prices still name a registered security.
+        EXPECT_EQ(f.tickers(table, TICKER), (QVariantList{QVariant(), "NHY", "OTHER"}));
         EXPECT_EQ(f.tickers(db::Aksjesalg::table, db::Aksjesalg::Ticker), (QVariantList{QVariant(), "NHY"}));
         EXPECT_EQ(f.tickers(db::Transaksjon::table, db::Transaksjon::Ticker), (QVariantList{QVariant(), "NHY", "NHY"}));
         EXPECT_EQ(f.prices(), (QVariantList{"NHY", "NHY", "OTHER"}));
     }
+}
+
+TEST(RegisterRename, ALinkTextComposedFromTheSymbolIsComposedForTheNewOne)
+{
+    struct Case {
+        const char *linkType;
+        const char *linkString;
+        const char *newTicker;
+        std::optional<QString> composed;  // nullopt: the link text stays as it was
+    };
+    const Case cases[] = {
+        {"Falcon", "wintick|rt!NHY&OS.{Last,Bid,Ask}", "nhx", "wintick|rt!NHX&OS.{Last,Bid,Ask}"},
+        {"Reuter", "REUTER|IDN!NHY.OL,{LAST,BID,ASK}", "ss.nhx", "REUTER|IDN!SS.NHX.ST,{LAST,BID,ASK}"},
+        {"Night Rider", "KRMCDDE|INST!NHY.o.QE=AK", "NHX", "KRMCDDE|INST!NHX.o.QE=AK"},
+        {"EcoVision", "", "NHX", "INDEX(bm|post!NOSHNHX;1;{4,5,6})"},
+        {"User Defined", "http://kurser.example/NHY", "NHX", std::nullopt},
+        {"Bloomberg", "NHY NO Equity", "NHX", std::nullopt},
+        {"", "", "NHX", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.linkType);
+        RenameFixture f;
+        f.p.db().execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = 'NHY'")
+                             .arg(quoted(table), quoted(LinkType), quoted(LinkString), quoted(TICKER)),
+                         {c.linkType, c.linkString});
+        const RenameResult result = RenameSecurity(*f.p.session, "NHY", c.newTicker, false);
+        ASSERT_EQ(result.step, RenameStep::Renamed) << result.message.toStdString();
+        EXPECT_EQ(result.linkString, c.composed);
+        const QString symbol = SymbolFromField(c.newTicker);
+        const QVariant stored = f.p.db().scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(quoted(LinkString), quoted(table), quoted(TICKER)),
+            {symbol});
+        EXPECT_EQ(stored.toString(), c.composed.value_or(c.linkString));
+        EXPECT_EQ(f.tickers(table, LinkType), (QVariantList{QVariant(), c.linkType, QVariant()}));
+    }
+}
+
+TEST(RegisterSymbols, BlanksAroundASymbolNameTheSameSecurity)
+{
+    RenameFixture f;
+    Session &session = *f.p.session;
+    EXPECT_EQ(SymbolFromField("  nhy.øl "), "NHY.ØL");
+    EXPECT_EQ(CheckTickerField(" " + QString(15, 'A') + " "), "");
+
+    // Added: a symbol that exists with blanks around it is that security.
+    RegisterRecord form = NewRegisterRecord();
+    form.Ticker = " nhy ";
+    EXPECT_EQ(SaveSecurity(session, form, nullptr, false).step, SaveStep::Duplicate);
+    form.Ticker = "  abc ";
+    ASSERT_EQ(SaveSecurity(session, form, nullptr, false).step, SaveStep::Saved);
+    EXPECT_TRUE(SecurityExists(f.p.db(), "ABC"));
+    EXPECT_EQ(TickerList(f.p.db()), (QStringList{"ABC", "NHY", "OTHER"}));
+
+    // Saved: blanks around the stored symbol are no other symbol, purchases or not.
+    ResultSet records = f.records();
+    form = ReadRegisterRecord(records, session);
+    form.Ticker = " NHY ";
+    form.Kurs = "101";
+    const SaveResult saved = SaveSecurity(session, form, &records, false);
+    EXPECT_EQ(saved.step, SaveStep::Saved) << saved.message.toStdString();
+    EXPECT_EQ(saved.storedTicker, "");
+    EXPECT_EQ(f.stored(KURS), 101.0);
+
+    // Renamed: the new symbol is the one the blanks surround.
+    const RenameResult renamed = RenameSecurity(session, "NHY", " nhx ", false);
+    ASSERT_EQ(renamed.step, RenameStep::Renamed) << renamed.message.toStdString();
+    EXPECT_EQ(f.tickers(table, TICKER), (QVariantList{QVariant(), "NHX", "OTHER", "ABC"}));
+    EXPECT_EQ(f.tickers(db::Aksjekjøp::table, db::Aksjekjøp::Ticker),
+              (QVariantList{QVariant(), "NHX", "NHX", "OTHER"}));
 }
 
 TEST(RegisterDelete, RefusedWhilePurchasesExistAndAskedFirst)
@@ -398,6 +479,34 @@ TEST(RegisterBrowse, TableOrderOrAlphabeticAndTheSymbolList)
     EXPECT_EQ(order(false), (QStringList{"STB", "AKER", "NHY"}));
     EXPECT_EQ(order(true), (QStringList{"AKER", "NHY", "STB"}));
     EXPECT_EQ(TickerList(p.db()), (QStringList{"AKER", "NHY", "STB"}));
+}
+
+TEST(RegisterBrowse, SymbolsSortAlphabeticallyWithTheNorwegianLettersAfterZ)
+{
+    TestPortfolio p;
+    Database &db = p.db();
+    // "AAPL" is no "Å": it sorts among the A's.
+    const QStringList alphabetical = {"AAPL", "ABC", "ZZ", "ÆØ", "ØL", "ÅLF"};
+    for (const char *ticker : {"ÅLF", "ZZ", "ØL", "ABC", "ÆØ", "AAPL"}) {
+        insertSecurity(db, QString::fromUtf8(ticker), "Selskap ASA");
+        insertRow(db, db::Aksjekjøp::table,
+                  {{db::Aksjekjøp::Transnummer, QString::fromUtf8(ticker)},
+                   {db::Aksjekjøp::Ticker, QString::fromUtf8(ticker)},
+                   {db::Aksjekjøp::Antall, 100.0},
+                   {db::Aksjekjøp::Rest, 100.0}});
+    }
+    const auto tickers = [](ResultSet rows) {
+        QStringList symbols;
+        for (bool more = rows.first(); more; more = rows.next())
+            symbols << TextOrEmpty(rows.value(TICKER));
+        return symbols;
+    };
+    EXPECT_EQ(tickers(LoadRegister(db, true)), alphabetical);
+    EXPECT_EQ(tickers(SeekRegister(db, "asa").records), alphabetical);
+    // The symbol lists of the register, purchase, cash, sale and dividend windows.
+    EXPECT_EQ(TickerList(db), alphabetical);
+    EXPECT_EQ(TickersWithOpenLots(db), alphabetical);
+    EXPECT_EQ(TickersWithLots(db), alphabetical);
 }
 
 TEST(RegisterForm, ChangedCompareAsTheWindowDoes)
