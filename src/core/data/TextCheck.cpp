@@ -2,20 +2,24 @@
 
 #include <algorithm>
 
-bool IsControlCharacter(QChar c)
+namespace {
+
+bool isControlCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
+} // namespace
+
 bool HasControlCharacters(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), IsControlCharacter);
+    return std::any_of(text.begin(), text.end(), isControlCharacter);
 }
 
 qsizetype ControlCharacterCount(QStringView text)
 {
-    return std::count_if(text.begin(), text.end(), IsControlCharacter);
+    return std::count_if(text.begin(), text.end(), isControlCharacter);
 }
 
 bool IsValidUtf8(QByteArrayView bytes)

@@ -11,10 +11,8 @@
 inline const QString kControlCharacterMessage =
     QStringLiteral("Teksten kan ikke inneholde tabulator, linjeskift eller andre kontrolltegn.");
 
-// C0 (tab, line feed, ESC, ...), DEL and C1.
-bool IsControlCharacter(QChar c);
+// Control characters are C0 (tab, line feed, ESC, ...), DEL and C1.
 bool HasControlCharacters(QStringView text);
-// How many control characters the text holds.
 qsizetype ControlCharacterCount(QStringView text);
 
 // Whether the bytes are well-formed UTF-8: no stray or missing continuation bytes, no
