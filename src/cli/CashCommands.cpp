@@ -102,11 +102,11 @@ const RegisterCommands registered{
     {QStringLiteral("cash delete"), QStringLiteral("--rowid N"), QStringLiteral("sletter en kontantpost"),
      deleteEntry},
     {QStringLiteral("cash list"), QStringLiteral("[--rowid]"),
-     QStringLiteral("viser kontantpostene (med --rowid først i hver linje)"), listEntries},
+     QStringLiteral("viser kontantpostene (med --rowid først i hver linje)"), listEntries, true},
     {QStringLiteral("cash balance"), QStringLiteral("[--before D]"),
-     QStringLiteral("viser saldoen av postene før datoen (uten dato: alle poster)"), balance},
+     QStringLiteral("viser saldoen av postene før datoen (uten dato: alle poster)"), balance, true},
     {QStringLiteral("brokerage"), QStringLiteral("--qty N --price P"),
-     QStringLiteral("viser kurtasjen for en handel etter faste data"), brokerage},
+     QStringLiteral("viser kurtasjen for en handel etter faste data"), brokerage, true},
 };
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "Cli.h"
 
 #include "data/Conversions.h"
+#include "data/Database.h"
+
+#include <exception>
 
 QTextStream &out()
 {
@@ -16,7 +19,7 @@ QTextStream &err()
 
 void CliPrompter::inform(const QString &text, const QString &)
 {
-    out() << text << Qt::endl;
+    (messagesToStderr ? err() : out()) << text << Qt::endl;
 }
 
 Answer CliPrompter::ask(const Question &question)
@@ -41,8 +44,32 @@ std::optional<QString> CliPrompter::input(const Question &question)
     return supplied != inputValues.end() ? supplied->second : question.defaultText;
 }
 
+namespace {
+
+// Whether the failure being handled is a text too long for its field. The core asks about a
+// failure from inside its handler, so the error is the one in flight.
+bool handlingTextTooLong()
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return false;
+    try {
+        std::rethrow_exception(current);
+    } catch (const DbError &error) {
+        return error.kind() == DbErrorKind::TextTooLong;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 FailureChoice CliPrompter::failure(const QString &text)
 {
+    // Such a text is the user's input refused, not a failure of the files: the command stops
+    // as at a rule's refusal, its transaction rolled back.
+    if (handlingTextTooLong())
+        throw Refusal(text);
     err() << text << Qt::endl;
     return FailureChoice::Abort;
 }
@@ -147,8 +174,28 @@ QString rawValue(const QVariant &value)
     case QMetaType::QByteArray:
         return QString::fromLatin1(value.toByteArray().toHex());
     default:
-        return value.toString();
+        break;
     }
+    QString text;
+    for (const QChar c : value.toString()) {
+        switch (c.unicode()) {
+        case '\\':
+            text += QLatin1String("\\\\");
+            break;
+        case '\t':
+            text += QLatin1String("\\t");
+            break;
+        case '\r':
+            text += QLatin1String("\\r");
+            break;
+        case '\n':
+            text += QLatin1String("\\n");
+            break;
+        default:
+            text += c;
+        }
+    }
+    return text;
 }
 
 void printListing(const ResultSet &rows)

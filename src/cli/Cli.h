@@ -31,6 +31,8 @@ struct Refusal : std::runtime_error {
 class CliPrompter : public Prompter {
 public:
     bool answerYes = false;
+    // A command whose output is data for scripts keeps its messages out of it.
+    bool messagesToStderr = false;
     std::map<QString, QString> inputValues;  // question id -> value supplied by an option
 
     void inform(const QString &text, const QString &title = {}) override;
@@ -56,6 +58,8 @@ struct Command {
     QString usage;     // arguments after the name
     QString summary;
     std::function<int(CliContext &, const QStringList &args)> run;
+    // What it prints on stdout is data (a listing, a figure); its messages go to stderr.
+    bool printsData = false;
 };
 
 // Each group of commands registers itself here.
@@ -91,4 +95,6 @@ QDate parseDate(const QString &option, const QString &text, const Session &sessi
 
 // A listing: a header of field names, then one line per row with raw values.
 void printListing(const ResultSet &rows);
+// A value as a listing writes it: a backslash, tab, carriage return or line feed in a text
+// (old files may hold them) is written \\, \t, \r or \n, so that a row stays one line.
 QString rawValue(const QVariant &value);

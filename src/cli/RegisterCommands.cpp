@@ -268,7 +268,7 @@ const RegisterCommands registered{
      QStringLiteral("setter inn eller sletter et RISK-beløp og lagrer verdipapiret"), securityRisk},
     {QStringLiteral("security find"), QStringLiteral("TEKST"),
      QStringLiteral("søker etter symbol, deler av navn eller foretagsnummer"), findSecurity},
-    {QStringLiteral("security list"), {}, QStringLiteral("viser verdipapirregisteret"), listSecurities},
+    {QStringLiteral("security list"), {}, QStringLiteral("viser verdipapirregisteret"), listSecurities, true},
     {QStringLiteral("security link-all"), QStringLiteral("TYPE"),
      QStringLiteral("gir alle verdipapirer linktypen og dens linktekst (Legg til alle poster)"), linkAll},
 };

@@ -131,7 +131,7 @@ int setSettings(CliContext &context, const QStringList &args)
 
 const RegisterCommands registered{
     {QStringLiteral("init"), {}, QStringLiteral("oppretter AKSJE.MDB og HISTORY.MDB i mappen når de mangler"), init},
-    {QStringLiteral("settings"), {}, QStringLiteral("viser faste data og verdiene som avledes av dem"), showSettings},
+    {QStringLiteral("settings"), {}, QStringLiteral("viser faste data og verdiene som avledes av dem"), showSettings, true},
     {QStringLiteral("settings set"), QStringLiteral("FELT=VERDI ..."),
      QStringLiteral("endrer faste data med reglene i vinduet Faste data"), setSettings},
 };

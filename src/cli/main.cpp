@@ -3,6 +3,7 @@
 
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
+#include "data/TextCheck.h"
 #include "register/PendingPriceMoves.h"
 #include "settings/Portfolio.h"
 
@@ -10,13 +11,55 @@
 
 namespace {
 
+void printCommand(QTextStream &stream, const Command &command)
+{
+    stream << "  " << command.name << (command.usage.isEmpty() ? "" : " ") << command.usage << "\n      "
+           << command.summary << '\n';
+}
+
 void printUsage(QTextStream &stream)
 {
     stream << "Bruk: fyrval-cli [--folder MAPPE] [--today DATO] [--yes] KOMMANDO [ARGUMENTER...]\n\nKommandoer:\n";
     for (const Command &command : commandRegistry())
-        stream << "  " << command.name << (command.usage.isEmpty() ? "" : " ") << command.usage << "\n      "
-               << command.summary << '\n';
+        printCommand(stream, command);
     stream.flush();
+}
+
+// The commands named by the word and more ("cash" gives "cash add", "cash list", ...), with
+// the one-word command of that name if there is one; empty when the word names no group.
+std::vector<const Command *> commandGroup(const QString &word)
+{
+    std::vector<const Command *> group;
+    bool longerNames = false;
+    for (const Command &command : commandRegistry()) {
+        const QStringList words = command.name.split(QLatin1Char(' '));
+        if (words.first() != word)
+            continue;
+        group.push_back(&command);
+        longerNames = longerNames || words.size() > 1;
+    }
+    return longerNames ? group : std::vector<const Command *>();
+}
+
+QString groupUsage(const QString &heading, const std::vector<const Command *> &group)
+{
+    QString text;
+    QTextStream stream(&text);
+    stream << heading << "\n";
+    for (const Command *command : group)
+        printCommand(stream, *command);
+    stream.flush();
+    return text.trimmed();
+}
+
+// Every argument is text a field may take: a control character would reach a field, a file
+// or the terminal unseen.
+void refuseControlCharacters(const QStringList &arguments)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (HasControlCharacters(arguments.at(i)))
+            throw UsageError(QStringLiteral("Argument %1: %2").arg(i + 1).arg(kControlCharacterMessage));
+    }
 }
 
 // The longest registered command name that the arguments start with.
@@ -37,6 +80,7 @@ const Command *findCommand(const QStringList &args, int &wordsUsed)
 
 int run(const QStringList &arguments)
 {
+    refuseControlCharacters(arguments);
     QString folder;
     QString todayText;
     CliPrompter prompter;
@@ -62,8 +106,21 @@ int run(const QStringList &arguments)
         printUsage(err());
         return ExitUsage;
     }
+    const std::vector<const Command *> group = commandGroup(rest.first());
+    if (!group.empty() && rest.size() > 1 && rest.at(1) == QLatin1String("--help")) {
+        out() << groupUsage(QStringLiteral("Bruk: fyrval-cli %1 KOMMANDO [ARGUMENTER...]\n\nKommandoer:").arg(rest.first()),
+                            group)
+              << Qt::endl;
+        return ExitDone;
+    }
     int wordsUsed = 0;
     const Command *command = findCommand(rest, wordsUsed);
+    if (!command && !group.empty()) {
+        const QString heading = rest.size() == 1 ? QStringLiteral("%1 trenger en kommando:").arg(rest.first())
+                                                 : QStringLiteral("Ukjent kommando: %1 %2\n\nKommandoer:")
+                                                       .arg(rest.first(), rest.at(1));
+        throw UsageError(groupUsage(heading, group));
+    }
     if (!command)
         throw UsageError(QStringLiteral("Ukjent kommando: %1").arg(rest.first()));
     const QStringList args = rest.mid(wordsUsed);
@@ -72,6 +129,7 @@ int run(const QStringList &arguments)
         return ExitDone;
     }
 
+    prompter.messagesToStderr = command->printsData;
     Session session(DefaultProgramFolder(folder), prompter);
     if (!todayText.isEmpty())
         session.setToday(parseDate(QStringLiteral("--today"), todayText, session));
@@ -97,6 +155,14 @@ QString repairAfterDamage(const QString &path)
 
 int main(int argc, char **argv)
 {
+    // Checked on the bytes: decoding would turn a broken sequence into U+FFFD unseen, and that
+    // would be stored.
+    for (int i = 1; i < argc; ++i) {
+        if (!IsValidUtf8(QByteArrayView(argv[i]))) {
+            err() << QStringLiteral("Argument %1 er ikke gyldig UTF-8.").arg(i) << Qt::endl;
+            return ExitUsage;
+        }
+    }
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -111,7 +177,8 @@ int main(int argc, char **argv)
         code = ExitRefused;
     } catch (const DbError &error) {
         err() << error.message() << Qt::endl;
-        code = ExitFailure;
+        // A text too long for its field is the input refused, whichever command wrote it.
+        code = error.kind() == DbErrorKind::TextTooLong ? ExitRefused : ExitFailure;
         // The session has closed the files: a damaged one is repaired now, for the next command.
         if (error.kind() == DbErrorKind::FileDamaged && !error.field().isEmpty())
             err() << repairAfterDamage(error.field()) << Qt::endl;

@@ -1,9 +1,11 @@
 #include "TestFolder.h"
 
 #include "data/Format.h"
+#include "data/TextCheck.h"
 #include "shell/FieldBehaviour.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -26,8 +28,9 @@ protected:
         list->addItems({QStringLiteral("A"), QStringLiteral("B")});
         computed = new QLineEdit(&window);
         computed->setReadOnly(true);
+        note = new QLineEdit(&window);
         auto *layout = new QVBoxLayout(&window);
-        for (QWidget *field : std::initializer_list<QWidget *>{text, amount, list, computed})
+        for (QWidget *field : std::initializer_list<QWidget *>{text, amount, list, computed, note})
             layout->addWidget(field);
         fields = new FieldBehaviour(
             *portfolio.session, {text, amount, list},
@@ -63,6 +66,8 @@ protected:
     QLineEdit *amount = nullptr;
     QComboBox *list = nullptr;
     QLineEdit *computed = nullptr;
+    // A text box of the window that has no rules of its own.
+    QLineEdit *note = nullptr;
     FieldBehaviour *fields = nullptr;
     QStringList calls;
     std::function<void(QLineEdit *)> onEntering;
@@ -86,6 +91,10 @@ TEST_F(FieldBehaviourTest, ANumberFieldIsTypedAsAPlainNumberAndShownInItsFormatO
         // What is no number is kept as it is.
         {"mye", "mye", "", "mye"},
         {"12,00", "12", "ti", "ti"},
+        // A decimal point is read as the comma it stands for.
+        {"", "", "12.5", "12,50"},
+        {"", "", "-0.255", "-0,26"},
+        {"", "", "1e300", "1e300"},
     };
     for (const Case &c : cases) {
         amount->setText(c.shown);
@@ -201,4 +210,65 @@ TEST_F(FieldBehaviourTest, UpAndDownPassThroughAListUnlessAModifierIsHeld)
     // Entering the list selects what is typed in it, and its rules get its line edit.
     EXPECT_EQ(list->lineEdit()->selectedText(), "ny");
     EXPECT_EQ(calls, QStringList({"leave ", "enter ny"}));
+}
+
+TEST_F(FieldBehaviourTest, APastedControlCharacterIsUndoneWithAMessage)
+{
+    for (QLineEdit *box : {text, amount, list->lineEdit(), note}) {
+        portfolio.prompter.messages.clear();
+        box->setText(QStringLiteral("Norsk"));
+        focus(box);
+        box->end(false);
+        for (const QString &pasted : {QStringLiteral(" Hydro\nASA"), QStringLiteral("\t1"),
+                                      QStringLiteral("\x1b[2J"), QStringLiteral("\u0085")}) {
+            QApplication::clipboard()->setText(pasted);
+            box->paste();
+            QApplication::processEvents();
+            EXPECT_EQ(box->text(), QStringLiteral("Norsk")) << box->objectName().toStdString();
+        }
+        EXPECT_EQ(portfolio.prompter.messages, QStringList(4, kControlCharacterMessage));
+        // Other text is pasted as usual.
+        QApplication::clipboard()->setText(QStringLiteral(" Hydro"));
+        box->paste();
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), QStringLiteral("Norsk Hydro"));
+    }
+}
+
+TEST_F(FieldBehaviourTest, AFieldThatGainedAControlCharacterCannotBeLeft)
+{
+    text->setText(QStringLiteral("Norsk"));
+    focus(text);
+    text->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("\tHydro"));
+    text->paste();
+    // Saving from a key or the toolbar before the paste is undone: the failure goes to the command.
+    EXPECT_THROW(fields->leaveFocusedField(), std::exception);
+    calls.clear();
+    amount->setFocus();
+    // The window's leaving rule never sees the text, and the cursor comes back.
+    EXPECT_EQ(calls, QStringList{"enter "});
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    EXPECT_EQ(text->text(), QStringLiteral("Norsk"));
+    EXPECT_EQ(portfolio.prompter.messages, QStringList(2, kControlCharacterMessage));
+
+    calls.clear();
+    focus(amount);
+    EXPECT_EQ(QApplication::focusWidget(), amount);
+    EXPECT_EQ(calls, QStringList({"leave Norsk", "enter "}));
+}
+
+TEST_F(FieldBehaviourTest, AStoredTextWithALineBreakIsShownAndMayBeEdited)
+{
+    // Old files may hold line breaks: the window shows them and the user may leave them.
+    text->setText(QStringLiteral("Norsk\nHydro"));
+    focus(text);
+    text->end(false);
+    QTest::keyClicks(text, QStringLiteral(" ASA"));
+    calls.clear();
+    focus(amount);
+    EXPECT_EQ(QApplication::focusWidget(), amount);
+    EXPECT_EQ(calls, QStringList({"leave Norsk\nHydro ASA", "enter "}));
+    EXPECT_EQ(portfolio.prompter.messages, QStringList());
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,7 +111,26 @@ std::optional<double> readNumber(const QString &text, const Notation &n)
     const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (ec != std::errc() || end != ascii.data() + ascii.size())
         return std::nullopt;
+    if (!(std::abs(value) < kNumberLimit))
+        return std::nullopt;
     return value;
+}
+
+// As readNumber; a text that fails only because it writes a decimal point where the notation
+// has another mark ("12.5", "-0.25") reads with the point, provided it holds neither the
+// notation's mark nor a group separator, so that "1,234.5" or "1 234.5" are not misread.
+std::optional<double> readTypedNumber(const QString &text, const Notation &n)
+{
+    if (const std::optional<double> value = readNumber(text, n))
+        return value;
+    const QChar point = QLatin1Char('.');
+    const QString s = text.trimmed();
+    if (n.decimalMark == point || !s.contains(point) || s.contains(n.decimalMark))
+        return std::nullopt;
+    Notation plain = n;
+    plain.decimalMark = point;
+    plain.groupSeparator = QChar();
+    return readNumber(s, plain);
 }
 
 // 0-29 are 2000-2029, 30-99 are 1930-1999.
@@ -296,13 +316,13 @@ double NumberOrZero(const QVariant &v, const Notation &n)
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
     if (isTextValue(v))
-        return readNumber(v.toString(), n).value_or(0);
+        return readTypedNumber(v.toString(), n).value_or(0);
     return 0;
 }
 
 bool ReadsAsNumber(const QString &text, const Notation &n)
 {
-    return readNumber(text, n).has_value();
+    return readTypedNumber(text, n).has_value();
 }
 
 std::optional<double> ParseDecimalText(const QString &text)

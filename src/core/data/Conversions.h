@@ -18,7 +18,14 @@ bool IsNumberValue(const QVariant &v);
 // Dates give their display text, doubles their general number text, yes/no "1" or "0".
 QString TextOrEmpty(const QVariant &v, const Notation &n = Notation::norwegian());
 
+// A text whose value reaches this size, in either direction, is no number: no holding, price
+// or amount comes near it, and products of such values would overflow into infinity.
+inline constexpr double kNumberLimit = 1e15;
+
 // Numbers as they are, yes/no as 1/0, text read strictly in the notation; anything else 0.
+// Where the notation's mark is not a point, a text that is otherwise a plain number may also
+// write a decimal point ("12.5", "-0.25"); one with grouping uses the notation's mark
+// ("1 234,5"). A text of kNumberLimit or more is no number.
 double NumberOrZero(const QVariant &v, const Notation &n = Notation::norwegian());
 
 // Whether NumberOrZero reads the text as a number, to tell "0" from "not a number".
@@ -26,7 +33,7 @@ bool ReadsAsNumber(const QString &text, const Notation &n = Notation::norwegian(
 
 // A rate that may use "," or "." as decimal mark (the rightmost one counts), as price
 // files and the command line write them. "True" gives -1 and "False" 0, as the old files
-// hold them; unreadable text gives 0.
+// hold them; unreadable text (or a value of kNumberLimit or more) gives 0.
 double DecimalTextToNumber(const QString &text);
 // The same reading without the yes/no words; nullopt when the text is not a number.
 std::optional<double> ParseDecimalText(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "data/Conversions.h"
 #include "data/Format.h"
+#include "data/TextCheck.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
 #include "shell/FieldKeys.h"
@@ -10,15 +11,47 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QTimer>
+#include <stdexcept>
 
 FieldBehaviour::FieldBehaviour(Session &session, const QList<QWidget *> &fields, FieldRule entered, FieldRule left,
                                QObject *parent)
     : QObject(parent), m_session(session), m_fields(fields), m_entered(std::move(entered)), m_left(std::move(left))
 {
-    for (QWidget *field : fields)
+    QSet<QLineEdit *> textBoxes;
+    for (QWidget *field : fields) {
         field->installEventFilter(this);
+        if (QLineEdit *edit = LineEditOf(field))
+            textBoxes.insert(edit);
+    }
+    if (parent) {
+        const QList<QLineEdit *> others = parent->findChildren<QLineEdit *>();
+        textBoxes.unite(QSet<QLineEdit *>(others.cbegin(), others.cend()));
+    }
+    for (QLineEdit *edit : std::as_const(textBoxes))
+        refuseTypedControlCharacters(edit);
     LinkFields(fields);
+}
+
+void FieldBehaviour::refuseTypedControlCharacters(QLineEdit *edit)
+{
+    m_controlsAsFilled.insert(edit, ControlCharacterCount(edit->text()));
+    // A text the window sets is not modified by the user.
+    connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
+        if (!edit->isModified())
+            m_controlsAsFilled.insert(edit, ControlCharacterCount(text));
+    });
+    // Typing cannot bring a control character; pasting and dropping can. The edit is undone
+    // once the line edit has finished it.
+    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
+        if (ControlCharacterCount(text) <= m_controlsAsFilled.value(edit))
+            return;
+        QTimer::singleShot(0, edit, [this, edit] {
+            edit->undo();
+            m_session.prompter().inform(kControlCharacterMessage);
+        });
+    });
 }
 
 void FieldBehaviour::addNumberField(QLineEdit *field, const QString &displayFormat)
@@ -96,6 +129,11 @@ void FieldBehaviour::enter(QLineEdit *field)
 
 void FieldBehaviour::leave(QLineEdit *field)
 {
+    // Neither formatted nor passed to the window's rules: the user takes the characters out.
+    if (ControlCharacterCount(field->text()) > m_controlsAsFilled.value(field)) {
+        returnFocusTo(field);
+        throw std::runtime_error(kControlCharacterMessage.toStdString());
+    }
     if (const auto format = m_displayFormats.constFind(field); format != m_displayFormats.cend())
         field->setText(Format(field->text(), *format, m_session.notation));
     m_left(field);

@@ -19,6 +19,10 @@ class Session;
 // - A number field shows its plain number while the cursor is in it and its display format
 //   once left; the window's rules see it in its display format.
 // - A failure in a rule is shown as a message.
+// - No text box of the window takes a control character (a tab, a line break, ESC) from the
+//   user: a paste or drop that brings one is undone with a message, and a field left while
+//   it holds more of them than the window put there is refused, the cursor sent back. Text
+//   the window shows from a stored record may hold some; it stays as it is.
 class FieldBehaviour : public QObject {
 public:
     using FieldRule = std::function<void(QLineEdit *field)>;
@@ -53,6 +57,7 @@ private:
     void leave(QLineEdit *field);
     void showPlainNumber(QLineEdit *field) const;
     void reportFailures(const std::function<void()> &step) const;
+    void refuseTypedControlCharacters(QLineEdit *edit);
 
     Session &m_session;
     QList<QWidget *> m_fields;
@@ -60,6 +65,8 @@ private:
     FieldRule m_left;
     QHash<QLineEdit *, QString> m_displayFormats;
     QHash<QLineEdit *, std::function<void()>> m_clickActions;
+    // How many control characters each text box held as the window last filled it.
+    QHash<QLineEdit *, qsizetype> m_controlsAsFilled;
     bool m_quiet = false;
     // Set while the window moves the focus itself.
     bool m_moving = false;

@@ -133,7 +133,6 @@ TEST(ConversionsNumberOrZero, ReadsNumbersStrictlyInTheNotation)
         {QStringLiteral(",5"), 0.5, true},
         {QStringLiteral("1e3"), 1000, true},
         {QStringLiteral("2,5E-2"), 0.025, true},
-        {QStringLiteral("12.5"), 0, false},
         {QStringLiteral("1e"), 0, false},
         {QStringLiteral("12a"), 0, false},
         {QStringLiteral("--1"), 0, false},
@@ -151,6 +150,64 @@ TEST(ConversionsNumberOrZero, ReadsNumbersStrictlyInTheNotation)
             EXPECT_EQ(ReadsAsNumber(c.value.toString()), c.readsAsNumber) << c.value.toString().toStdString();
         }
     }
+}
+
+TEST(ConversionsNumberOrZero, ReadsADecimalPointInAnOtherwisePlainNumber)
+{
+    struct Case {
+        const char *typed;
+        double expected;
+        bool readsAsNumber;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5, true},
+        {"-0.25", -0.25, true},
+        {" 7.5 ", 7.5, true},
+        {".5", 0.5, true},
+        {"1234.5", 1234.5, true},
+        {"2.5E-2", 0.025, true},
+        {"1.234", 1.234, true},
+        // Grouping and the comma keep the Norwegian reading; a mix is no number.
+        {"1 234,5", 1234.5, true},
+        {"1,234.5", 0, false},
+        {"1 234.5", 0, false},
+        {"1.234,5", 0, false},
+        {"1.234.567", 0, false},
+        {"12.5a", 0, false},
+        {".", 0, false},
+    };
+    for (const Case &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_DOUBLE_EQ(NumberOrZero(typed), c.expected) << c.typed;
+        EXPECT_EQ(ReadsAsNumber(typed), c.readsAsNumber) << c.typed;
+    }
+    // Where the point is the notation's own mark, the comma stays a group separator.
+    EXPECT_DOUBLE_EQ(NumberOrZero(QStringLiteral("1,234"), dotNotation()), 1234);
+}
+
+TEST(ConversionsNumberOrZero, AbsurdlyLargeNumbersAreNoNumbers)
+{
+    struct Case {
+        const char *typed;
+        bool readsAsNumber;
+    };
+    const Case cases[] = {
+        {"1e300", false},  {"-1e300", false}, {"1e15", false},     {"-1E15", false},
+        {"1000000000000000", false},          {"1e999", false},    {"999999999999999", true},
+        {"-99999999999999,9", true},          {"1e14", true},      {"1e-300", true},
+    };
+    for (const Case &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(ReadsAsNumber(typed), c.readsAsNumber) << c.typed;
+        EXPECT_EQ(ParseDecimalText(typed).has_value(), c.readsAsNumber) << c.typed;
+        if (!c.readsAsNumber) {
+            EXPECT_EQ(NumberOrZero(typed), 0) << c.typed;
+            EXPECT_EQ(DecimalTextToNumber(typed), 0) << c.typed;
+            EXPECT_EQ(SqlNumber(typed), QStringLiteral("0")) << c.typed;
+        }
+    }
+    // A stored number is what it is.
+    EXPECT_EQ(NumberOrZero(1e300), 1e300);
 }
 
 TEST(ConversionsNumberOrZero, FollowsAnotherNotation)

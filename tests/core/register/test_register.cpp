@@ -60,7 +60,7 @@ TEST(RegisterSave, RefusalsAndFailuresWriteNothingAndSayWhy)
          SaveStep::EmptySymbol, "Du må legge inn verdi i feltet Symbol før du lagrer.", false},
         {"symbol of blanks only", false, [](RegisterRecord &f) { f.Ticker = "   "; }, false, {},
          SaveStep::EmptySymbol, "Du må legge inn verdi i feltet Symbol før du lagrer.", false},
-        {"price written with a decimal point", true, [](RegisterRecord &f) { f.Kurs = "12.5"; }, false, {},
+        {"price written with a decimal point and grouping", true, [](RegisterRecord &f) { f.Kurs = "1,234.5"; }, false, {},
          SaveStep::NotANumber, "Kurs må være et tall", false},
         {"year-end price of the year before as a word", true, [](RegisterRecord &f) { f.Fjor = "hundre"; }, false,
          {}, SaveStep::NotANumber, "Årskurs forrige år må være et tall", false},

@@ -40,7 +40,7 @@ TEST(RiskHistory, InsertNeedsADateAndAnAmount)
         {"", "", "Du må angi en Risk Dato"},
         {"1.1.2003", "", "Du må angi et Risk Beløp"},
         // An amount that is no number would be entered as 0.
-        {"1.1.2003", "12.5", "Du må angi et Risk Beløp"},
+        {"1.1.2003", "1,234.5", "Du må angi et Risk Beløp"},
         {"1.1.2003", "tolv", "Du må angi et Risk Beløp"},
     };
     for (const Case &c : cases) {

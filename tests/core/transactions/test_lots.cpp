@@ -65,7 +65,7 @@ TEST(Lots, SavingIsRefusedWithTheWindowsMessages)
          "Valgte symbol eksisterer ikke. Registrer symbolet i verdipapir registeret før du lagrer kjøpet.", "Ticker"},
         {"number in use", "K1", "NHY", "01.03.2003", "10",
          "Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer.", "Transnummer"},
-        {"price written with a point", "K2", "NHY", "01.03.2003", "10", "Kurs må være et tall", "Kurs", "12.5"},
+        {"price written with a point and grouping", "K2", "NHY", "01.03.2003", "10", "Kurs må være et tall", "Kurs", "1,234.5"},
         {"brokerage that is no number", "K2", "NHY", "01.03.2003", "10", "Kurtasje må være et tall", "Kurtasje",
          "12,5", "95 kr"},
     };
@@ -218,7 +218,7 @@ TEST(Lots, PendingOriginalValuesGoToTheSaleRowsAtOnceAndToTheLotWhenSaved)
     EXPECT_TRUE(p.prompter.messages.contains(kEventLotQuestion));
 
     // A price or brokerage that is no number stops with its message and writes nothing.
-    for (const auto &[inputs, message] : {std::pair{QStringList{"7.5"}, kKursNotNumberMessage},
+    for (const auto &[inputs, message] : {std::pair{QStringList{"1,234.5"}, kKursNotNumberMessage},
                                           std::pair{QStringList{"8", "050599", "tolv"}, kKurtasjeNotNumberMessage}}) {
         OriginalValues typed;
         expectOriginalValues(p.prompter, inputs);

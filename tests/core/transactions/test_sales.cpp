@@ -145,9 +145,9 @@ TEST(Sales, RefusalsWriteNothing)
          "Du må fylle ut Symbol feltet for å lagre salget"},
         {"a number in use", PortfolioBuilder::saleForm("S1", "NHY", "15.04.2003", "10", "20"),
          "Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer."},
-        {"a price that is no number", PortfolioBuilder::saleForm("S9", "NHY", "15.04.2003", "10", "20.5"),
+        {"a price that is no number", PortfolioBuilder::saleForm("S9", "NHY", "15.04.2003", "10", "1,234.5"),
          "Kurs må være et tall"},
-        {"a brokerage that is no number", PortfolioBuilder::saleForm("S9", "NHY", "15.04.2003", "10", "20", "1.5"),
+        {"a brokerage that is no number", PortfolioBuilder::saleForm("S9", "NHY", "15.04.2003", "10", "20", "1,234.5"),
          "Kurtasje må være et tall"},
     };
     for (const Case &c : cases) {
