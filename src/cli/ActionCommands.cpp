@@ -141,7 +141,7 @@ const RegisterCommands registered{
      QStringLiteral("fisjonerer et symbol i NY1 og NY2"), demerge},
     {QStringLiteral("action bonus"), QStringLiteral("TICKER --date D --factor F1:F2 [--new NY]"),
      QStringLiteral("fondsemisjon: F1 gamle aksjer gir F2 nye (i NY når gitt)"), bonus},
-    {QStringLiteral("action list"), QString(), QStringLiteral("viser hendelsene som kan angres"), list},
+    {QStringLiteral("action list"), QString(), QStringLiteral("viser hendelsene som kan angres"), list, true},
     {QStringLiteral("action undo"), QStringLiteral("TICKER DATO TYPE"),
      QStringLiteral("angrer en hendelse (de tre verdiene fra action list)"), undo},
 };
