@@ -4,6 +4,7 @@
 #include "data/Conversions.h"
 #include "data/Format.h"
 #include "data/Schema.h"
+#include "data/TextCheck.h"
 #include "settings/Session.h"
 #include "shell/RecordStatusBar.h"
 #include "transactions/CashLedger.h"
@@ -404,6 +405,23 @@ TEST_F(SaleWindowTest, ASaleIsExecutedChangedAndDeletedThroughTheRecordCommands)
     EXPECT_EQ(rests(), QStringList({"100", "50", "80"}));
     EXPECT_EQ(saleRows(), QStringList());
     EXPECT_EQ(cashEntries(), QStringList());
+}
+
+TEST_F(SaleWindowTest, SavingWithAControlCharacterInTheFieldSaysSoAndSavesNothing)
+{
+    ASSERT_NE(open(), nullptr);
+    typeSale("S1", "120", "30");
+    QLineEdit *number = field("Transnummer");
+    number->setFocus();
+    QApplication::processEvents();
+    number->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("\t2"));
+    number->paste();
+    prompter().messages.clear();
+    click("cmdSaveRecord");
+    // Once for the paste, once for the save it stopped.
+    EXPECT_EQ(prompter().messages, QStringList(2, kControlCharacterMessage));
+    EXPECT_EQ(saleRows(), QStringList());
 }
 
 TEST_F(SaleWindowTest, ASaleOpenForChangeIsExecutedAgainBeforeTheWindowMovesOn)

@@ -422,8 +422,13 @@ void frmSalg::EditRecord()
 void frmSalg::SaveRecord(bool askUser)
 {
     // Saving from a key or the toolbar does not leave the field being typed in; its rules
-    // still apply to what is saved.
-    m_fieldBehaviour->leaveFocusedField();
+    // still apply to what is saved, and a refusal stops the save.
+    try {
+        m_fieldBehaviour->leaveFocusedField();
+    } catch (const std::exception &error) {
+        prompter().inform(ErrorText(error));
+        return;
+    }
 
     const bool isNew = p_MaintainValue == NewMode;
     recordStatus()->setMessage(isNew ? kSavingStatus : kEditingStatus);
