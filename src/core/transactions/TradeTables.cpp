@@ -309,6 +309,41 @@ std::optional<CashEntry> firstEntry(Database &db, const QString &sql, const QVar
     return entry;
 }
 
+// ---------------------------------------------------------------- relinking and the remainder check
+
+// A lot's fields (as kLotColumns, on the alias k), whether its Rest is stored and what the rows
+// of its symbol drawn on it sold; the rows counted are those whose type is not in the JSON list ?1.
+const QString kLotsWithSold = QStringLiteral(
+    R"(SELECT k.rowid, k."Transnummer", k."Ticker", k."Antall", k."Kurs", k."Kurtasje", k."Beløp", k."Rest", )"
+    R"(k."Dato", k."Type", k."OriginalKjøpskurs", k."OriginalKjøpsdato", k."OriginalKurtasje", k."Referanse", )"
+    R"(k."ImportKode", k."Rest" IS NOT NULL, ifnull(s.sold, 0) FROM "Aksjekjøp" k LEFT JOIN )"
+    R"((SELECT "Transnummer_Kjøp" AS lot, "Ticker" AS symbol, total("Antall") AS sold FROM "Aksjesalg" )"
+    R"(WHERE "Transnummer_Kjøp" <> '' AND ifnull("Type", '') NOT IN (SELECT value FROM json_each(?1)) )"
+    R"(GROUP BY "Transnummer_Kjøp", "Ticker") s ON s.lot = k."Transnummer" AND s.symbol = k."Ticker" )"
+    R"(WHERE k."Ticker" <> '')");
+const QString kLotsBySymbolWithSold =
+    kLotsWithSold + QStringLiteral(R"( ORDER BY k."Ticker", k."Dato", k."Transnummer", k.rowid)");
+const QString kRestMismatches = kLotsWithSold + QStringLiteral(
+    R"( AND (k."Rest" IS NULL OR abs(k."Rest" - (ifnull(k."Antall", 0) - ifnull(s.sold, 0))) > ?2) ORDER BY k.rowid)");
+
+const QString kSaleRowsOfTypesBySymbol =
+    QStringLiteral(R"(SELECT %1 FROM "Aksjesalg" WHERE "Ticker" <> '' )"
+                   R"(AND ifnull("Type", '') IN (SELECT value FROM json_each(?)) )"
+                   R"(ORDER BY "Ticker", "Dato", "Transnummer", "Transnummer_Kjøp", rowid)")
+        .arg(kSaleRowColumns);
+const QString kRewriteSaleRow = QStringLiteral(
+    R"(UPDATE "Aksjesalg" SET "Transnummer" = ?, "Ticker" = ?, "Antall" = ?, "Kurs" = ?, "Kurtasje" = ?, )"
+    R"("Beløp" = ?, "Transnummer_Kjøp" = ?, "Kjøpskurs" = ?, "Kurtasje_Kjøp" = ?, "Dato" = ?, "Dato_Kjøp" = ?, )"
+    R"("Type" = ?, "OriginalKjøpskurs" = ?, "OriginalKjøpsdato" = ?, "OriginalKurtasje" = ?, "Referanse" = ?, )"
+    R"("ImportKode" = ? WHERE rowid = ?)");
+
+std::vector<LotWithSold> readLotsWithSold(Statement &statement)
+{
+    return readAll(statement, [](const Statement &row) {
+        return LotWithSold{readLot(row), row.value(15).toBool(), numberOrZeroAt(row, 16)};
+    });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- LotTable
@@ -319,7 +354,7 @@ QStringList LotTable::statements()
             kEveryLot,          kLotsForSeek,      kOpenLots,        kLotsByRowid,         kLotsByNumber,
             kBoughtBefore,      kLotNumberTaken,   kLotNumberWithSymbol, kLotHasTicker,    kLotTickers,
             kOpenLotTickers,    kSetRest,          kInsertLot,       kUpdateLotAsTyped,    kRemoveLot,
-            kRenameLotTicker,   kRemoveBlankLots};
+            kRenameLotTicker,   kRemoveBlankLots,  kLotsBySymbolWithSold, kRestMismatches};
 }
 
 ResultSet LotTable::browse(TradeSortOrder order)
@@ -457,6 +492,20 @@ void LotTable::removeBlank()
     m_db.cached(kRemoveBlankLots).run();
 }
 
+std::vector<LotWithSold> LotTable::bySymbolWithSold(const QStringList &leftOutTypes)
+{
+    Statement &statement = m_db.cached(kLotsBySymbolWithSold);
+    statement.bind(1, jsonArray(QJsonArray::fromStringList(leftOutTypes)));
+    return readLotsWithSold(statement);
+}
+
+std::vector<LotWithSold> LotTable::restMismatches(double tolerance)
+{
+    Statement &statement = m_db.cached(kRestMismatches);
+    statement.bindAll({jsonArray(QJsonArray()), tolerance});
+    return readLotsWithSold(statement);
+}
+
 // ---------------------------------------------------------------- SaleRowTable
 
 QStringList SaleRowTable::statements()
@@ -465,7 +514,7 @@ QStringList SaleRowTable::statements()
             kEverySaleRow,          kSaleRowsForSeek,  kRowsWithNumber,    kRowsDrawnOn,       kSaleNumberExists,
             kAnyDrawnOn,            kSoldFrom,         kSoldFromUpTo,      kInsertSaleRow,     kFollowLot,
             kSetOriginalValues,     kUpdateDividendRow, kRemoveSaleRow,    kRemoveNumber,      kRenameSaleTicker,
-            kRemoveBlankSaleRows};
+            kRemoveBlankSaleRows, kSaleRowsOfTypesBySymbol, kRewriteSaleRow};
 }
 
 ResultSet SaleRowTable::browse(TradeSortOrder order)
@@ -585,6 +634,26 @@ void SaleRowTable::renameTicker(const QString &from, const QString &to)
 void SaleRowTable::removeBlank()
 {
     m_db.cached(kRemoveBlankSaleRows).run();
+}
+
+std::vector<SaleRow> SaleRowTable::ofTypesBySymbol(const QStringList &types)
+{
+    Statement &statement = m_db.cached(kSaleRowsOfTypesBySymbol);
+    statement.bind(1, jsonArray(QJsonArray::fromStringList(types)));
+    return readSaleRows(statement);
+}
+
+void SaleRowTable::rewrite(const SaleRow &row)
+{
+    const bool namesLot = !row.Transnummer_Kjøp.isEmpty();
+    m_db.cached(kRewriteSaleRow)
+        .bindAll({StoredText(row.Transnummer), StoredText(row.Ticker), row.Antall, row.Kurs,
+                  StoredNumber(row.Kurtasje), StoredNumber(row.Beløp), StoredText(row.Transnummer_Kjøp),
+                  namesLot ? QVariant(row.Kjøpskurs) : QVariant(), namesLot ? QVariant(row.Kurtasje_Kjøp) : QVariant(),
+                  StoredDate(row.Dato), StoredDate(row.Dato_Kjøp), StoredText(row.Type),
+                  StoredNumber(row.OriginalKjøpskurs), StoredDate(row.OriginalKjøpsdato),
+                  StoredNumber(row.OriginalKurtasje), StoredText(row.Referanse), StoredText(row.ImportKode), row.rowid})
+        .run();
 }
 
 // ---------------------------------------------------------------- CashTable

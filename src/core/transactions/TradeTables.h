@@ -26,6 +26,13 @@ struct LotSoldByDate {
     double sold = 0;
 };
 
+// A lot with what the sale rows drawn on it sold; restStored is false when its Rest is empty.
+struct LotWithSold {
+    Lot lot;
+    bool restStored = true;
+    double sold = 0;
+};
+
 class LotTable {
 public:
     explicit LotTable(Database &db) : m_db(db) {}
@@ -75,6 +82,14 @@ public:
     // Deletes the rows whose number, symbol, quantity and price are all empty texts.
     void removeBlank();
 
+    // Every lot with a symbol by Ticker, Dato, Transnummer and table order, each with what the
+    // rows of its symbol drawn on it sold, rows whose type is one of leftOutTypes not counted
+    // (an empty type is "").
+    std::vector<LotWithSold> bySymbolWithSold(const QStringList &leftOutTypes);
+    // The lots with a symbol whose Rest is empty or further than `tolerance` from their Antall
+    // less what every row of their symbol drawn on them sold, in table order.
+    std::vector<LotWithSold> restMismatches(double tolerance);
+
 private:
     Database &m_db;
 };
@@ -122,6 +137,13 @@ public:
     // Deletes the rows whose number, symbol, quantity, price and purchase price are all empty
     // texts.
     void removeBlank();
+
+    // The rows with a symbol whose type is one of `types` (an empty type is ""), by Ticker, Dato,
+    // Transnummer, Transnummer_Kjøp and table order.
+    std::vector<SaleRow> ofTypesBySymbol(const QStringList &types);
+    // Writes every field of the row (by rowid). A row that names no lot is an unmatched sale: it
+    // carries no purchase price and no purchase brokerage, so those are stored empty.
+    void rewrite(const SaleRow &row);
 
 private:
     Database &m_db;
