@@ -50,21 +50,21 @@ bool sameRow(const SaleRow &a, const SaleRow &b)
 // One sale to match: the unmatched row it is, and the stored rows it replaces, in table order.
 struct Sale {
     SaleRow row;
-    std::vector<SaleRow> stored;
+    std::vector<const SaleRow *> stored;
 };
 
 // The rows of one linked sale as one unmatched row: the first row with the summed figures and
 // no lot.
-SaleRow unlinked(const std::vector<SaleRow> &rows)
+SaleRow unlinked(const std::vector<const SaleRow *> &rows)
 {
-    SaleRow sale = rows.front();
+    SaleRow sale = *rows.front();
     double antall = 0;
     std::optional<double> kurtasje;
     std::optional<double> beløp;
-    for (const SaleRow &row : rows) {
-        antall += row.Antall;
-        kurtasje = sum(kurtasje, row.Kurtasje);
-        beløp = sum(beløp, row.Beløp);
+    for (const SaleRow *row : rows) {
+        antall += row->Antall;
+        kurtasje = sum(kurtasje, row->Kurtasje);
+        beløp = sum(beløp, row->Beløp);
     }
     sale.Antall = toTenDecimals(antall);
     sale.Kurtasje = toTenDecimals(kurtasje);
@@ -104,20 +104,19 @@ SaleRow matchedRow(const SaleRow &sale, const Lot &lot, double x)
 
 // The stored rows of a sale become its new rows: pairs in order are rewritten where they
 // differ, stored rows left over are removed and new rows left over added.
-void replaceRows(const std::vector<SaleRow> &stored, const std::vector<SaleRow> &rows, SymbolRelink &changes)
+void replaceRows(const std::vector<const SaleRow *> &stored, std::vector<SaleRow> rows, SymbolRelink &changes)
 {
     const std::size_t paired = std::min(stored.size(), rows.size());
     for (std::size_t i = 0; i < paired; ++i) {
-        if (sameRow(stored[i], rows[i]))
+        if (sameRow(*stored[i], rows[i]))
             continue;
-        SaleRow row = rows[i];
-        row.rowid = stored[i].rowid;
-        changes.rewritten.push_back(std::move(row));
+        rows[i].rowid = stored[i]->rowid;
+        changes.rewritten.push_back(std::move(rows[i]));
     }
     for (std::size_t i = paired; i < stored.size(); ++i)
-        changes.removed.push_back(stored[i].rowid);
+        changes.removed.push_back(stored[i]->rowid);
     for (std::size_t i = paired; i < rows.size(); ++i)
-        changes.added.push_back(rows[i]);
+        changes.added.push_back(std::move(rows[i]));
 }
 
 // The sales in the order they are matched: the rows of one linked sale (consecutive rows of one
@@ -129,26 +128,27 @@ std::vector<Sale> salesToMatch(const std::vector<SaleRow> &saleRows, const std::
                                             [](const SaleRow &row) { return !row.Transnummer_Kjøp.isEmpty(); });
     qint64 unlinkedRows = 0;
     std::vector<Sale> sales;
-    std::vector<SaleRow> group;
+    sales.reserve(saleRows.size());
+    std::vector<const SaleRow *> group;
     const auto closeGroup = [&] {
         if (group.empty())
             return;
         Sale sale{unlinked(group), group};
         std::sort(sale.stored.begin(), sale.stored.end(),
-                  [](const SaleRow &a, const SaleRow &b) { return a.rowid < b.rowid; });
+                  [](const SaleRow *a, const SaleRow *b) { return a->rowid < b->rowid; });
         sales.push_back(std::move(sale));
         group.clear();
     };
     for (const SaleRow &row : saleRows) {
         if (row.Transnummer_Kjøp.isEmpty()) {
-            sales.push_back({row, {row}});
+            sales.push_back({row, {&row}});
             continue;
         }
         if (!group.empty()
-            && (row.Transnummer.isEmpty() || row.Transnummer != group.front().Transnummer
-                || row.Ticker != group.front().Ticker || row.Dato != group.front().Dato))
+            && (row.Transnummer.isEmpty() || row.Transnummer != group.front()->Transnummer
+                || row.Ticker != group.front()->Ticker || row.Dato != group.front()->Dato))
             closeGroup();
-        group.push_back(row);
+        group.push_back(&row);
         unlink(row);
         if (!report(++unlinkedRows, linkedRows)) {
             interrupted = true;
@@ -168,48 +168,52 @@ std::vector<Sale> salesToMatch(const std::vector<SaleRow> &saleRows, const std::
     return sales;
 }
 
-bool onOrBefore(QDate lotDate, QDate saleDate)
+// The lots of one symbol as the matching uses them up. A lot's Rest only moves towards 0, so a
+// lot that holds nothing of a sign never will again: per sign (0 for shares, 1 for negative
+// holdings), the lots before firstOpen hold nothing of it and `open` is what the others hold.
+struct SymbolLots {
+    std::vector<std::size_t> lots;  // in the order sales draw on them
+    std::size_t firstOpen[2] = {0, 0};
+    double open[2] = {0, 0};
+};
+
+// The figure a stage's progress text shows, or -1 when this step shows none: the percentage
+// done, or for the recount of Rest the lots done, at each whole percent.
+qint64 progressFigure(RelinkStage stage, qint64 done, qint64 total)
 {
-    return lotDate.isValid() && saleDate.isValid() && lotDate <= saleDate;
+    if (stage == RelinkStage::UpdatingRest) {
+        const qint64 stride = std::max<qint64>(1, total / 100);
+        return done % stride == 0 || done == total ? done : -1;
+    }
+    return total > 0 ? 100 * done / total : 100;
 }
 
-QString percent(qint64 done, qint64 total)
-{
-    return QString::number(total > 0 ? 100 * done / total : 100) + QStringLiteral("%)");
-}
-
-// The progress text of a stage; the recount of Rest is told at each whole percent only.
-QString progressText(RelinkStage stage, qint64 done, qint64 total)
+QString progressText(RelinkStage stage, qint64 figure, qint64 total)
 {
     switch (stage) {
     case RelinkStage::Unlinking:
-        return kUnlinkingStatus + percent(done, total);
-    case RelinkStage::UpdatingRest: {
-        const qint64 stride = std::max<qint64>(1, total / 100);
-        if (done % stride != 0 && done != total)
-            return {};
-        return kUpdatingRestStatus + QString::number(done) + QLatin1Char('/') + QString::number(total)
+        return kUnlinkingStatus + QString::number(figure) + QStringLiteral("%)");
+    case RelinkStage::UpdatingRest:
+        return kUpdatingRestStatus + QString::number(figure) + QLatin1Char('/') + QString::number(total)
                + QLatin1Char(')');
-    }
     case RelinkStage::TakingUpSale:
     case RelinkStage::Allocating:
         break;
     }
-    return kMatchingStatus + percent(done, total);
+    return kMatchingStatus + QString::number(figure) + QStringLiteral("%)");
 }
 
 void writeSymbol(Database &db, const SymbolRelink &symbol)
 {
-    LotTable lots(db);
-    SaleRowTable rows(db);
+    std::vector<std::pair<qint64, double>> rests;
+    rests.reserve(symbol.rests.size());
     for (const RestChange &change : symbol.rests)
-        lots.setRest(change.lotRowid, change.rest);
-    for (const qint64 rowid : symbol.removed)
-        rows.remove(rowid);
-    for (const SaleRow &row : symbol.rewritten)
-        rows.rewrite(row);
-    for (const SaleRow &row : symbol.added)
-        rows.insert(row);
+        rests.emplace_back(change.lotRowid, change.rest);
+    LotTable(db).setRests(rests);
+    SaleRowTable rows(db);
+    rows.remove(symbol.removed);
+    rows.rewrite(symbol.rewritten);
+    rows.insert(symbol.added);
 }
 
 // Clears the progress shown, however the work ends.
@@ -234,16 +238,22 @@ RelinkPlan PlanRelink(const std::vector<LotWithSold> &lots, const std::vector<Sa
 
     // The lots of each symbol in the order sales draw on them, and the first lot (in table
     // order) with each symbol and number, which the rows naming that number give back to.
-    QHash<QString, std::vector<std::size_t>> lotsOfSymbol;
+    QHash<QString, SymbolLots> lotsOfSymbol;
     QHash<QPair<QString, QString>, std::size_t> lotByNumber;
     for (std::size_t i = 0; i < lots.size(); ++i) {
         const Lot &lot = lots[i].lot;
-        lotsOfSymbol[lot.Ticker].push_back(i);
+        lotsOfSymbol[lot.Ticker].lots.push_back(i);
         const QPair<QString, QString> key{lot.Ticker, lot.Transnummer};
         const auto found = lotByNumber.constFind(key);
         if (found == lotByNumber.constEnd() || lots[*found].lot.rowid > lot.rowid)
             lotByNumber.insert(key, i);
     }
+    for (SymbolLots &symbol : lotsOfSymbol)
+        std::sort(symbol.lots.begin(), symbol.lots.end(), [&](std::size_t a, std::size_t b) {
+            const Lot &x = lots[a].lot;
+            const Lot &y = lots[b].lot;
+            return x.Dato != y.Dato ? x.Dato < y.Dato : x.rowid < y.rowid;
+        });
 
     // Taking the ordinary sales off their lots.
     std::vector<double> givenBack(lots.size(), 0);
@@ -272,8 +282,11 @@ RelinkPlan PlanRelink(const std::vector<LotWithSold> &lots, const std::vector<Sa
     }
 
     // Matching every sale again, oldest lots first.
+    for (SymbolLots &symbol : lotsOfSymbol)
+        for (const std::size_t lot : symbol.lots)
+            symbol.open[rest[lot] < 0 ? 1 : 0] += rest[lot];
     std::map<QString, SymbolRelink> changes;
-    const std::vector<std::size_t> noLots;
+    SymbolLots noLots;
     const qint64 saleCount = qint64(sales.size());
     for (qint64 s = 0; s < saleCount; ++s) {
         if (!report(RelinkStage::TakingUpSale, s, saleCount)) {
@@ -283,48 +296,42 @@ RelinkPlan PlanRelink(const std::vector<LotWithSold> &lots, const std::vector<Sa
         const Sale &sale = sales[std::size_t(s)];
         const SaleRow &u = sale.row;
         const double a = u.Antall;
-        const auto symbolLots = lotsOfSymbol.constFind(u.Ticker);
-        const std::vector<std::size_t> &candidates = symbolLots == lotsOfSymbol.constEnd() ? noLots : *symbolLots;
+        const auto found = lotsOfSymbol.find(u.Ticker);
+        SymbolLots &symbol = found == lotsOfSymbol.end() ? noLots : *found;
         // A sale of shares draws on lots that hold shares; a negative sale on negative lots.
+        const int sign = a < 0 ? 1 : 0;
         const auto open = [&](std::size_t lot) { return a < 0 ? rest[lot] < 0 : rest[lot] > 0; };
 
-        double available = 0;
-        for (const std::size_t lot : candidates) {
-            if (!open(lot))
-                continue;
-            if (!onOrBefore(lots[lot].lot.Dato, u.Dato) && !(std::abs(available) < std::abs(a)))
-                break;
-            available += rest[lot];
-        }
-
         std::vector<SaleRow> rows;
-        if (std::abs(available) < std::abs(a) - kShareNoise) {
-            plan.shortages.push_back({u.Ticker, u.Dato, available, a});
+        if (std::abs(symbol.open[sign]) < std::abs(a) - kShareNoise) {
+            plan.shortages.push_back({u.Ticker, u.Dato, symbol.open[sign], a});
         } else {
             if (!report(RelinkStage::Allocating, s, saleCount)) {
                 plan.interrupted = true;
                 return plan;
             }
             double taken = 0;
-            for (const std::size_t lot : candidates) {
-                if (!(std::abs(taken) < std::abs(a) - kShareNoise))
-                    break;
+            for (std::size_t k = symbol.firstOpen[sign];
+                 k < symbol.lots.size() && std::abs(taken) < std::abs(a) - kShareNoise; ++k) {
+                const std::size_t lot = symbol.lots[k];
                 if (!open(lot))
                     continue;
-                const double x =
-                    toTenDecimals(std::abs(taken) + std::abs(rest[lot]) > std::abs(a) ? a - taken : rest[lot]);
-                if (x != 0) {
+                const bool wholeLot = !(std::abs(taken) + std::abs(rest[lot]) > std::abs(a));
+                const double x = toTenDecimals(wholeLot ? rest[lot] : a - taken);
+                if (x != 0)
                     rows.push_back(matchedRow(u, lots[lot].lot, x));
-                    rest[lot] -= x;
-                }
+                // A lot taken whole holds nothing, not the noise of the rounding.
+                rest[lot] = wholeLot ? 0 : rest[lot] - x;
+                symbol.open[sign] -= x;
                 taken += x;
             }
+            while (symbol.firstOpen[sign] < symbol.lots.size() && !open(symbol.lots[symbol.firstOpen[sign]]))
+                ++symbol.firstOpen[sign];
         }
         // A sale that takes nothing stays the one unmatched row it is.
         if (rows.empty())
             rows.push_back(u);
-        SymbolRelink &symbol = changes[u.Ticker];
-        replaceRows(sale.stored, rows, symbol);
+        replaceRows(sale.stored, std::move(rows), changes[u.Ticker]);
     }
 
     for (std::size_t i = 0; i < lots.size(); ++i) {
@@ -375,16 +382,21 @@ RelinkResult KnyttAlleSalg(Session &session, bool showStatus, bool *ctrlHeld)
     TradeResult written;
     {
         const ProgressShown shown{prompter};
-        QString shownText;
+        // The matching shows one text for a sale taken up and its allocation.
+        RelinkStage shownStage = RelinkStage::Unlinking;
+        qint64 shownFigure = -1;
         int steps = 0;
         const RelinkProgress progress = [&](RelinkStage stage, qint64 done, qint64 total) {
-            const QString text = progressText(stage, done, total);
-            if (!text.isEmpty() && text != shownText) {
-                shownText = text;
-                prompter.status(text);
+            if (stage == RelinkStage::Allocating)
+                stage = RelinkStage::TakingUpSale;
+            const qint64 figure = progressFigure(stage, done, total);
+            if (figure >= 0 && (stage != shownStage || figure != shownFigure)) {
+                shownStage = stage;
+                shownFigure = figure;
+                prompter.status(progressText(stage, figure, total));
                 prompter.progress(done, total);
             }
-            if (stage != RelinkStage::TakingUpSale && stage != RelinkStage::Allocating)
+            if (stage != RelinkStage::TakingUpSale)
                 return true;
             if (++steps < kStepsBetweenEvents)
                 return true;
@@ -401,7 +413,7 @@ RelinkResult KnyttAlleSalg(Session &session, bool showStatus, bool *ctrlHeld)
             return true;
         };
         written = RunTradeCommand(session, [&]() -> TradeResult {
-            plan = PlanRelink(LotTable(db).bySymbolWithSold(kOrdinarySaleTypes),
+            plan = PlanRelink(LotTable(db).withSold(kOrdinarySaleTypes),
                               SaleRowTable(db).ofTypesBySymbol(kOrdinarySaleTypes), progress);
             if (plan.interrupted)
                 return Declined();

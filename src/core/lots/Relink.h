@@ -81,18 +81,18 @@ enum class RelinkStage {
 // Told as the planning goes on; false stops it.
 using RelinkProgress = std::function<bool(RelinkStage stage, qint64 done, qint64 total)>;
 
-// The relink of the lots (LotTable::bySymbolWithSold(kOrdinarySaleTypes): what rows of other
-// types took from each) and the ordinary sale rows (SaleRowTable::ofTypesBySymbol): pure, so
+// The relink of the lots (LotTable::withSold(kOrdinarySaleTypes): what rows of other types took
+// from each) and the ordinary sale rows (SaleRowTable::ofTypesBySymbol): pure, so
 // that tables of cases test it without a database.
 //
 // A linked sale (a run of its rows in that order) becomes one unmatched sale of their summed
 // Antall, Kurtasje and Beløp; the lots' Rest become Antall less what rows of other types took.
 // The sales are then matched by Ticker, Dato, Transnummer and table order: a sale of A shares
-// draws on its symbol's lots with Rest of A's sign, by Dato, Transnummer and table order. Every
-// lot up to the sale date counts as available, a later one only while the earlier fall short;
-// when they hold less than A the sale stays one unmatched row and is listed as a shortage.
-// Otherwise it takes each lot's Rest in turn until A is reached, over as many lots as it needs,
-// one row per lot with its share of the sale's brokerage and of the lot's.
+// draws on its symbol's lots with Rest of A's sign, by Dato and table order as the sale window
+// lists them, lots bought after the sale date too. When those lots hold less than A the sale stays one unmatched
+// row and is listed as a shortage. Otherwise it takes each lot's Rest in turn until A is
+// reached, over as many lots as it needs, one row per lot with its share of the sale's brokerage
+// and of the lot's.
 RelinkPlan PlanRelink(const std::vector<LotWithSold> &lots, const std::vector<SaleRow> &saleRows,
                       const RelinkProgress &progress = {});
 

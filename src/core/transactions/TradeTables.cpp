@@ -321,8 +321,7 @@ const QString kLotsWithSold = QStringLiteral(
     R"(WHERE "Transnummer_Kjøp" <> '' AND ifnull("Type", '') NOT IN (SELECT value FROM json_each(?1)) )"
     R"(GROUP BY "Transnummer_Kjøp", "Ticker") s ON s.lot = k."Transnummer" AND s.symbol = k."Ticker" )"
     R"(WHERE k."Ticker" <> '')");
-const QString kLotsBySymbolWithSold =
-    kLotsWithSold + QStringLiteral(R"( ORDER BY k."Ticker", k."Dato", k."Transnummer", k.rowid)");
+const QString kEveryLotWithSold = kLotsWithSold + QStringLiteral(" ORDER BY k.rowid");
 const QString kRestMismatches = kLotsWithSold + QStringLiteral(
     R"( AND (k."Rest" IS NULL OR abs(k."Rest" - (ifnull(k."Antall", 0) - ifnull(s.sold, 0))) > ?2) ORDER BY k.rowid)");
 
@@ -354,7 +353,7 @@ QStringList LotTable::statements()
             kEveryLot,          kLotsForSeek,      kOpenLots,        kLotsByRowid,         kLotsByNumber,
             kBoughtBefore,      kLotNumberTaken,   kLotNumberWithSymbol, kLotHasTicker,    kLotTickers,
             kOpenLotTickers,    kSetRest,          kInsertLot,       kUpdateLotAsTyped,    kRemoveLot,
-            kRenameLotTicker,   kRemoveBlankLots,  kLotsBySymbolWithSold, kRestMismatches};
+            kRenameLotTicker,   kRemoveBlankLots,  kEveryLotWithSold, kRestMismatches};
 }
 
 ResultSet LotTable::browse(TradeSortOrder order)
@@ -492,9 +491,9 @@ void LotTable::removeBlank()
     m_db.cached(kRemoveBlankLots).run();
 }
 
-std::vector<LotWithSold> LotTable::bySymbolWithSold(const QStringList &leftOutTypes)
+std::vector<LotWithSold> LotTable::withSold(const QStringList &leftOutTypes)
 {
-    Statement &statement = m_db.cached(kLotsBySymbolWithSold);
+    Statement &statement = m_db.cached(kEveryLotWithSold);
     statement.bind(1, jsonArray(QJsonArray::fromStringList(leftOutTypes)));
     return readLotsWithSold(statement);
 }
@@ -504,6 +503,15 @@ std::vector<LotWithSold> LotTable::restMismatches(double tolerance)
     Statement &statement = m_db.cached(kRestMismatches);
     statement.bindAll({jsonArray(QJsonArray()), tolerance});
     return readLotsWithSold(statement);
+}
+
+void LotTable::setRests(const std::vector<std::pair<qint64, double>> &rowidsAndRests)
+{
+    Statement &statement = m_db.cached(kSetRest);
+    for (const auto &[rowid, rest] : rowidsAndRests) {
+        statement.reset();
+        statement.bindAll({rest, rowid}).run();
+    }
 }
 
 // ---------------------------------------------------------------- SaleRowTable
@@ -643,17 +651,65 @@ std::vector<SaleRow> SaleRowTable::ofTypesBySymbol(const QStringList &types)
     return readSaleRows(statement);
 }
 
-void SaleRowTable::rewrite(const SaleRow &row)
+namespace {
+
+void bindRewrite(Statement &statement, const SaleRow &row)
 {
     const bool namesLot = !row.Transnummer_Kjøp.isEmpty();
-    m_db.cached(kRewriteSaleRow)
-        .bindAll({StoredText(row.Transnummer), StoredText(row.Ticker), row.Antall, row.Kurs,
-                  StoredNumber(row.Kurtasje), StoredNumber(row.Beløp), StoredText(row.Transnummer_Kjøp),
-                  namesLot ? QVariant(row.Kjøpskurs) : QVariant(), namesLot ? QVariant(row.Kurtasje_Kjøp) : QVariant(),
-                  StoredDate(row.Dato), StoredDate(row.Dato_Kjøp), StoredText(row.Type),
-                  StoredNumber(row.OriginalKjøpskurs), StoredDate(row.OriginalKjøpsdato),
-                  StoredNumber(row.OriginalKurtasje), StoredText(row.Referanse), StoredText(row.ImportKode), row.rowid})
-        .run();
+    statement.bindAll({StoredText(row.Transnummer), StoredText(row.Ticker), row.Antall, row.Kurs,
+                       StoredNumber(row.Kurtasje), StoredNumber(row.Beløp), StoredText(row.Transnummer_Kjøp),
+                       namesLot ? QVariant(row.Kjøpskurs) : QVariant(), namesLot ? QVariant(row.Kurtasje_Kjøp) : QVariant(),
+                       StoredDate(row.Dato), StoredDate(row.Dato_Kjøp), StoredText(row.Type),
+                       StoredNumber(row.OriginalKjøpskurs), StoredDate(row.OriginalKjøpsdato),
+                       StoredNumber(row.OriginalKurtasje), StoredText(row.Referanse), StoredText(row.ImportKode),
+                       row.rowid});
+}
+
+void bindInsert(Statement &statement, const SaleRow &row)
+{
+    statement.bindAll({StoredText(row.Transnummer), StoredText(row.Ticker), row.Antall, row.Kurs,
+                       StoredNumber(row.Kurtasje), StoredNumber(row.Beløp), StoredText(row.Transnummer_Kjøp),
+                       row.Kjøpskurs, row.Kurtasje_Kjøp, StoredDate(row.Dato), StoredDate(row.Dato_Kjøp),
+                       StoredText(row.Type), StoredNumber(row.OriginalKjøpskurs), StoredDate(row.OriginalKjøpsdato),
+                       StoredNumber(row.OriginalKurtasje), StoredText(row.Referanse), StoredText(row.ImportKode)});
+}
+
+} // namespace
+
+void SaleRowTable::rewrite(const SaleRow &row)
+{
+    Statement &statement = m_db.cached(kRewriteSaleRow);
+    bindRewrite(statement, row);
+    statement.run();
+}
+
+void SaleRowTable::rewrite(const std::vector<SaleRow> &rows)
+{
+    Statement &statement = m_db.cached(kRewriteSaleRow);
+    for (const SaleRow &row : rows) {
+        statement.reset();
+        bindRewrite(statement, row);
+        statement.run();
+    }
+}
+
+void SaleRowTable::insert(const std::vector<SaleRow> &rows)
+{
+    Statement &statement = m_db.cached(kInsertSaleRow);
+    for (const SaleRow &row : rows) {
+        statement.reset();
+        bindInsert(statement, row);
+        statement.run();
+    }
+}
+
+void SaleRowTable::remove(const std::vector<qint64> &rowids)
+{
+    Statement &statement = m_db.cached(kRemoveSaleRow);
+    for (const qint64 rowid : rowids) {
+        statement.reset();
+        statement.bindAll({rowid}).run();
+    }
 }
 
 // ---------------------------------------------------------------- CashTable

@@ -82,13 +82,14 @@ public:
     // Deletes the rows whose number, symbol, quantity and price are all empty texts.
     void removeBlank();
 
-    // Every lot with a symbol by Ticker, Dato, Transnummer and table order, each with what the
-    // rows of its symbol drawn on it sold, rows whose type is one of leftOutTypes not counted
-    // (an empty type is "").
-    std::vector<LotWithSold> bySymbolWithSold(const QStringList &leftOutTypes);
+    // Every lot with a symbol in table order, each with what the rows of its symbol drawn on it
+    // sold, rows whose type is one of leftOutTypes not counted (an empty type is "").
+    std::vector<LotWithSold> withSold(const QStringList &leftOutTypes);
     // The lots with a symbol whose Rest is empty or further than `tolerance` from their Antall
     // less what every row of their symbol drawn on them sold, in table order.
     std::vector<LotWithSold> restMismatches(double tolerance);
+    // Sets the Rest of each lot, by rowid, through one prepared statement.
+    void setRests(const std::vector<std::pair<qint64, double>> &rowidsAndRests);
 
 private:
     Database &m_db;
@@ -144,6 +145,10 @@ public:
     // Writes every field of the row (by rowid). A row that names no lot is an unmatched sale: it
     // carries no purchase price and no purchase brokerage, so those are stored empty.
     void rewrite(const SaleRow &row);
+    // Many rows written, added or deleted through one prepared statement each.
+    void rewrite(const std::vector<SaleRow> &rows);
+    void insert(const std::vector<SaleRow> &rows);
+    void remove(const std::vector<qint64> &rowids);
 
 private:
     Database &m_db;

@@ -96,11 +96,11 @@ std::vector<Row> saleRows(Database &db)
     return rows;
 }
 
-// Every lot's Rest by symbol, date and number.
+// Every lot's Rest in table order.
 std::vector<double> rests(Database &db)
 {
     std::vector<double> values;
-    for (const LotWithSold &lot : LotTable(db).bySymbolWithSold({}))
+    for (const LotWithSold &lot : LotTable(db).withSold({}))
         values.push_back(lot.lot.Rest);
     return values;
 }
@@ -216,7 +216,13 @@ TEST(KnyttAlleSalg, MatchesEverySaleOldestLotsFirst)
          {{"ORK", "K1", "01.01.2003", 100, 10}, {"NHY", "K2", "01.02.2003", 100, 12}},
          {{"NHY", "S1", "01.05.2003", 50, 20}},
          {{"S1", "K2", 50, 0}},
-         {50, 100},
+         {100, 50},
+         kAllLinked},
+        {"lots of one date are taken in table order, as the sale window lists them",
+         {{"NHY", "K2", "01.03.2003", 100, 10}, {"NHY", "K1", "01.03.2003", 100, 10}},
+         {{"NHY", "S1", "01.05.2003", 120, 20}},
+         {{"S1", "K1", 20, 0}, {"S1", "K2", 100, 0}},
+         {0, 80},
          kAllLinked},
         {"a sale its lots cannot cover stays one unmatched row",
          {{"NHY", "K1", "01.03.2003", 70, 10}, {"NHY", "K2", "01.04.2003", 50, 10}},
