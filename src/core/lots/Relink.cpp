@@ -205,15 +205,15 @@ QString progressText(RelinkStage stage, qint64 figure, qint64 total)
 
 void writeSymbol(Database &db, const SymbolRelink &symbol)
 {
-    std::vector<std::pair<qint64, double>> rests;
-    rests.reserve(symbol.rests.size());
+    LotTable lots(db);
     for (const RestChange &change : symbol.rests)
-        rests.emplace_back(change.lotRowid, change.rest);
-    LotTable(db).setRests(rests);
+        lots.setRest(change.lotRowid, change.rest);
     SaleRowTable rows(db);
-    rows.remove(symbol.removed);
-    rows.rewrite(symbol.rewritten);
-    rows.insert(symbol.added);
+    for (const qint64 rowid : symbol.removed)
+        rows.remove(rowid);
+    rows.rematch(symbol.rewritten);
+    for (const SaleRow &row : symbol.added)
+        rows.insert(row);
 }
 
 // Clears the progress shown, however the work ends.

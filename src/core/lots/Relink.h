@@ -59,7 +59,7 @@ struct RelinkShortage {
 struct SymbolRelink {
     QString ticker;
     std::vector<RestChange> rests;
-    std::vector<SaleRow> rewritten;  // written in place, by rowid
+    std::vector<SaleRow> rewritten;  // written in place (by rowid), keeping number, symbol and date
     std::vector<qint64> removed;
     std::vector<SaleRow> added;
 };

@@ -330,11 +330,10 @@ const QString kSaleRowsOfTypesBySymbol =
                    R"(AND ifnull("Type", '') IN (SELECT value FROM json_each(?)) )"
                    R"(ORDER BY "Ticker", "Dato", "Transnummer", "Transnummer_Kjøp", rowid)")
         .arg(kSaleRowColumns);
-const QString kRewriteSaleRow = QStringLiteral(
-    R"(UPDATE "Aksjesalg" SET "Transnummer" = ?, "Ticker" = ?, "Antall" = ?, "Kurs" = ?, "Kurtasje" = ?, )"
-    R"("Beløp" = ?, "Transnummer_Kjøp" = ?, "Kjøpskurs" = ?, "Kurtasje_Kjøp" = ?, "Dato" = ?, "Dato_Kjøp" = ?, )"
-    R"("Type" = ?, "OriginalKjøpskurs" = ?, "OriginalKjøpsdato" = ?, "OriginalKurtasje" = ?, "Referanse" = ?, )"
-    R"("ImportKode" = ? WHERE rowid = ?)");
+const QString kRematchSaleRow = QStringLiteral(
+    R"(UPDATE "Aksjesalg" SET "Antall" = ?, "Kurs" = ?, "Kurtasje" = ?, "Beløp" = ?, "Transnummer_Kjøp" = ?, )"
+    R"("Kjøpskurs" = ?, "Kurtasje_Kjøp" = ?, "Dato_Kjøp" = ?, "Type" = ?, "OriginalKjøpskurs" = ?, )"
+    R"("OriginalKjøpsdato" = ?, "OriginalKurtasje" = ?, "Referanse" = ?, "ImportKode" = ? WHERE rowid = ?)");
 
 std::vector<LotWithSold> readLotsWithSold(Statement &statement)
 {
@@ -505,15 +504,6 @@ std::vector<LotWithSold> LotTable::restMismatches(double tolerance)
     return readLotsWithSold(statement);
 }
 
-void LotTable::setRests(const std::vector<std::pair<qint64, double>> &rowidsAndRests)
-{
-    Statement &statement = m_db.cached(kSetRest);
-    for (const auto &[rowid, rest] : rowidsAndRests) {
-        statement.reset();
-        statement.bindAll({rest, rowid}).run();
-    }
-}
-
 // ---------------------------------------------------------------- SaleRowTable
 
 QStringList SaleRowTable::statements()
@@ -522,7 +512,7 @@ QStringList SaleRowTable::statements()
             kEverySaleRow,          kSaleRowsForSeek,  kRowsWithNumber,    kRowsDrawnOn,       kSaleNumberExists,
             kAnyDrawnOn,            kSoldFrom,         kSoldFromUpTo,      kInsertSaleRow,     kFollowLot,
             kSetOriginalValues,     kUpdateDividendRow, kRemoveSaleRow,    kRemoveNumber,      kRenameSaleTicker,
-            kRemoveBlankSaleRows, kSaleRowsOfTypesBySymbol, kRewriteSaleRow};
+            kRemoveBlankSaleRows, kSaleRowsOfTypesBySymbol, kRematchSaleRow};
 }
 
 ResultSet SaleRowTable::browse(TradeSortOrder order)
@@ -651,64 +641,20 @@ std::vector<SaleRow> SaleRowTable::ofTypesBySymbol(const QStringList &types)
     return readSaleRows(statement);
 }
 
-namespace {
-
-void bindRewrite(Statement &statement, const SaleRow &row)
+void SaleRowTable::rematch(const std::vector<SaleRow> &rows)
 {
-    const bool namesLot = !row.Transnummer_Kjøp.isEmpty();
-    statement.bindAll({StoredText(row.Transnummer), StoredText(row.Ticker), row.Antall, row.Kurs,
-                       StoredNumber(row.Kurtasje), StoredNumber(row.Beløp), StoredText(row.Transnummer_Kjøp),
-                       namesLot ? QVariant(row.Kjøpskurs) : QVariant(), namesLot ? QVariant(row.Kurtasje_Kjøp) : QVariant(),
-                       StoredDate(row.Dato), StoredDate(row.Dato_Kjøp), StoredText(row.Type),
-                       StoredNumber(row.OriginalKjøpskurs), StoredDate(row.OriginalKjøpsdato),
-                       StoredNumber(row.OriginalKurtasje), StoredText(row.Referanse), StoredText(row.ImportKode),
-                       row.rowid});
-}
-
-void bindInsert(Statement &statement, const SaleRow &row)
-{
-    statement.bindAll({StoredText(row.Transnummer), StoredText(row.Ticker), row.Antall, row.Kurs,
-                       StoredNumber(row.Kurtasje), StoredNumber(row.Beløp), StoredText(row.Transnummer_Kjøp),
-                       row.Kjøpskurs, row.Kurtasje_Kjøp, StoredDate(row.Dato), StoredDate(row.Dato_Kjøp),
-                       StoredText(row.Type), StoredNumber(row.OriginalKjøpskurs), StoredDate(row.OriginalKjøpsdato),
-                       StoredNumber(row.OriginalKurtasje), StoredText(row.Referanse), StoredText(row.ImportKode)});
-}
-
-} // namespace
-
-void SaleRowTable::rewrite(const SaleRow &row)
-{
-    Statement &statement = m_db.cached(kRewriteSaleRow);
-    bindRewrite(statement, row);
-    statement.run();
-}
-
-void SaleRowTable::rewrite(const std::vector<SaleRow> &rows)
-{
-    Statement &statement = m_db.cached(kRewriteSaleRow);
+    Statement &statement = m_db.cached(kRematchSaleRow);
     for (const SaleRow &row : rows) {
+        const bool namesLot = !row.Transnummer_Kjøp.isEmpty();
         statement.reset();
-        bindRewrite(statement, row);
-        statement.run();
-    }
-}
-
-void SaleRowTable::insert(const std::vector<SaleRow> &rows)
-{
-    Statement &statement = m_db.cached(kInsertSaleRow);
-    for (const SaleRow &row : rows) {
-        statement.reset();
-        bindInsert(statement, row);
-        statement.run();
-    }
-}
-
-void SaleRowTable::remove(const std::vector<qint64> &rowids)
-{
-    Statement &statement = m_db.cached(kRemoveSaleRow);
-    for (const qint64 rowid : rowids) {
-        statement.reset();
-        statement.bindAll({rowid}).run();
+        statement
+            .bindAll({row.Antall, row.Kurs, StoredNumber(row.Kurtasje), StoredNumber(row.Beløp),
+                      StoredText(row.Transnummer_Kjøp), namesLot ? QVariant(row.Kjøpskurs) : QVariant(),
+                      namesLot ? QVariant(row.Kurtasje_Kjøp) : QVariant(), StoredDate(row.Dato_Kjøp),
+                      StoredText(row.Type), StoredNumber(row.OriginalKjøpskurs), StoredDate(row.OriginalKjøpsdato),
+                      StoredNumber(row.OriginalKurtasje), StoredText(row.Referanse), StoredText(row.ImportKode),
+                      row.rowid})
+            .run();
     }
 }
 

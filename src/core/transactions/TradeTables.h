@@ -88,8 +88,6 @@ public:
     // The lots with a symbol whose Rest is empty or further than `tolerance` from their Antall
     // less what every row of their symbol drawn on them sold, in table order.
     std::vector<LotWithSold> restMismatches(double tolerance);
-    // Sets the Rest of each lot, by rowid, through one prepared statement.
-    void setRests(const std::vector<std::pair<qint64, double>> &rowidsAndRests);
 
 private:
     Database &m_db;
@@ -142,13 +140,10 @@ public:
     // The rows with a symbol whose type is one of `types` (an empty type is ""), by Ticker, Dato,
     // Transnummer, Transnummer_Kjøp and table order.
     std::vector<SaleRow> ofTypesBySymbol(const QStringList &types);
-    // Writes every field of the row (by rowid). A row that names no lot is an unmatched sale: it
-    // carries no purchase price and no purchase brokerage, so those are stored empty.
-    void rewrite(const SaleRow &row);
-    // Many rows written, added or deleted through one prepared statement each.
-    void rewrite(const std::vector<SaleRow> &rows);
-    void insert(const std::vector<SaleRow> &rows);
-    void remove(const std::vector<qint64> &rowids);
+    // Writes each row (by rowid) as relinking leaves it: every field but the number, symbol and
+    // date, which a row keeps when it is matched again. A row that names no lot is an unmatched
+    // sale: it carries no purchase price and no purchase brokerage, so those are stored empty.
+    void rematch(const std::vector<SaleRow> &rows);
 
 private:
     Database &m_db;
