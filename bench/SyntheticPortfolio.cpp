@@ -39,7 +39,7 @@ void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, uns
                 lot.Kurtasje = 95;
                 lot.Beløp = lot.Antall * lot.Kurs + lot.Kurtasje;
                 const double sold = l < size.salesPerSecurity ? lot.Antall / 2 : 0;
-                lot.Rest = lot.Antall - sold;
+                lot.Rest = size.salesMatched ? lot.Antall - sold : lot.Antall;
                 lot.Dato = firstDay.addDays(l * 30);
                 lot.Type = kTypeKjøp;
                 lots.insert(lot);
@@ -56,11 +56,13 @@ void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, uns
                     sale.Kurs = price;
                     sale.Kurtasje = 95;
                     sale.Beløp = sold * price - 95;
-                    sale.Transnummer_Kjøp = lot.Transnummer;
-                    sale.Kjøpskurs = lot.Kurs;
-                    sale.Kurtasje_Kjøp = sold / lot.Antall * lot.Kurtasje;
                     sale.Dato = lot.Dato.addDays(400);
-                    sale.Dato_Kjøp = lot.Dato;
+                    if (size.salesMatched) {
+                        sale.Transnummer_Kjøp = lot.Transnummer;
+                        sale.Kjøpskurs = lot.Kurs;
+                        sale.Kurtasje_Kjøp = sold / lot.Antall * lot.Kurtasje;
+                        sale.Dato_Kjøp = lot.Dato;
+                    }
                     sale.Type = kTypeSalg;
                     sales.insert(sale);
                     cash.insert({.Transnummer = sale.Transnummer,

@@ -25,6 +25,9 @@ struct PortfolioSize {
     int salesPerSecurity = 5;
     int cashEntriesPerSecurity = 20;
     int pricesPerSecurity = 1000;
+    // Whether each sale row draws on its lot; without, the sales are left unmatched (one row
+    // naming no lot, the lot's Rest untouched), as an import leaves them for relinking.
+    bool salesMatched = true;
 };
 
 // Fills an open session's databases with rows that look like years of trading: securities,

@@ -325,6 +325,39 @@ std::optional<CashEntry> firstEntry(Database &db, const QString &sql, const QVar
     return entry;
 }
 
+// ---------------------------------------------------------------- relinking and the remainder check
+
+// A lot's fields (as kLotColumns, on the alias k), whether its Rest is stored and what the rows
+// of its symbol drawn on it sold; the rows counted are those whose type is not in the JSON list ?1.
+const QString kLotsWithSold = QStringLiteral(
+    R"(SELECT k.rowid, k."Transnummer", k."Ticker", k."Antall", k."Kurs", k."Kurtasje", k."Beløp", k."Rest", )"
+    R"(k."Dato", k."Type", k."OriginalKjøpskurs", k."OriginalKjøpsdato", k."OriginalKurtasje", k."Referanse", )"
+    R"(k."ImportKode", k."Rest" IS NOT NULL, ifnull(s.sold, 0) FROM "Aksjekjøp" k LEFT JOIN )"
+    R"((SELECT "Transnummer_Kjøp" AS lot, "Ticker" AS symbol, total("Antall") AS sold FROM "Aksjesalg" )"
+    R"(WHERE "Transnummer_Kjøp" <> '' AND ifnull("Type", '') NOT IN (SELECT value FROM json_each(?1)) )"
+    R"(GROUP BY "Transnummer_Kjøp", "Ticker") s ON s.lot = k."Transnummer" AND s.symbol = k."Ticker" )"
+    R"(WHERE k."Ticker" <> '')");
+const QString kEveryLotWithSold = kLotsWithSold + QStringLiteral(" ORDER BY k.rowid");
+const QString kRestMismatches = kLotsWithSold + QStringLiteral(
+    R"( AND (k."Rest" IS NULL OR abs(k."Rest" - (ifnull(k."Antall", 0) - ifnull(s.sold, 0))) > ?2) ORDER BY k.rowid)");
+
+const QString kSaleRowsOfTypesBySymbol =
+    QStringLiteral(R"(SELECT %1 FROM "Aksjesalg" WHERE "Ticker" <> '' )"
+                   R"(AND ifnull("Type", '') IN (SELECT value FROM json_each(?)) )"
+                   R"(ORDER BY "Ticker", "Dato", "Transnummer", "Transnummer_Kjøp", rowid)")
+        .arg(kSaleRowColumns);
+const QString kRematchSaleRow = QStringLiteral(
+    R"(UPDATE "Aksjesalg" SET "Antall" = ?, "Kurs" = ?, "Kurtasje" = ?, "Beløp" = ?, "Transnummer_Kjøp" = ?, )"
+    R"("Kjøpskurs" = ?, "Kurtasje_Kjøp" = ?, "Dato_Kjøp" = ?, "Type" = ?, "OriginalKjøpskurs" = ?, )"
+    R"("OriginalKjøpsdato" = ?, "OriginalKurtasje" = ?, "Referanse" = ?, "ImportKode" = ? WHERE rowid = ?)");
+
+std::vector<LotWithSold> readLotsWithSold(Statement &statement)
+{
+    return readAll(statement, [](const Statement &row) {
+        return LotWithSold{readLot(row), row.value(15).toBool(), numberOrZeroAt(row, 16)};
+    });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- LotTable
@@ -335,7 +368,8 @@ QStringList LotTable::statements()
             kEveryLot,          kLotsForSeek,      kOpenLots,        kLotsByRowid,         kLotsByNumber,
             kBoughtBefore,      kLotNumberTaken,   kLotNumberWithSymbol, kLotHasTicker,    kLotTickers,
             kOpenLotTickers,    kSetRest,          kInsertLot,       kUpdateLotAsTyped,    kRemoveLot,
-            kRenameLotTicker,   kRemoveBlankLots,  kLotsBoughtBefore, kLotsOfEvent,         kLotEventsOfType};
+            kRenameLotTicker,   kRemoveBlankLots,  kLotsBoughtBefore, kLotsOfEvent,         kLotEventsOfType,
+            kEveryLotWithSold,  kRestMismatches};
 }
 
 ResultSet LotTable::browse(TradeSortOrder order)
@@ -499,6 +533,20 @@ std::vector<std::pair<QString, QDate>> LotTable::eventsOfType(const QString &typ
     return readAll(statement, [](const Statement &row) { return std::pair{TextAt(row, 0), DateAt(row, 1)}; });
 }
 
+std::vector<LotWithSold> LotTable::withSold(const QStringList &leftOutTypes)
+{
+    Statement &statement = m_db.cached(kEveryLotWithSold);
+    statement.bind(1, jsonArray(QJsonArray::fromStringList(leftOutTypes)));
+    return readLotsWithSold(statement);
+}
+
+std::vector<LotWithSold> LotTable::restMismatches(double tolerance)
+{
+    Statement &statement = m_db.cached(kRestMismatches);
+    statement.bindAll({jsonArray(QJsonArray()), tolerance});
+    return readLotsWithSold(statement);
+}
+
 // ---------------------------------------------------------------- SaleRowTable
 
 QStringList SaleRowTable::statements()
@@ -507,7 +555,8 @@ QStringList SaleRowTable::statements()
             kEverySaleRow,          kSaleRowsForSeek,  kRowsWithNumber,    kRowsDrawnOn,       kSaleNumberExists,
             kAnyDrawnOn,            kSoldFrom,         kSoldFromUpTo,      kInsertSaleRow,     kFollowLot,
             kSetOriginalValues,     kUpdateDividendRow, kRemoveSaleRow,    kRemoveNumber,      kRenameSaleTicker,
-            kRemoveBlankSaleRows, kRowsDrawnOnFrom, kSaleHasTicker};
+            kRemoveBlankSaleRows, kRowsDrawnOnFrom, kSaleHasTicker,
+            kSaleRowsOfTypesBySymbol, kRematchSaleRow};
 }
 
 ResultSet SaleRowTable::browse(TradeSortOrder order)
@@ -639,6 +688,30 @@ std::vector<SaleRow> SaleRowTable::drawnOnFrom(const QString &lotNumber, QDate d
 bool SaleRowTable::hasTicker(const QString &ticker)
 {
     return anyRow(m_db, kSaleHasTicker, {ticker});
+}
+
+std::vector<SaleRow> SaleRowTable::ofTypesBySymbol(const QStringList &types)
+{
+    Statement &statement = m_db.cached(kSaleRowsOfTypesBySymbol);
+    statement.bind(1, jsonArray(QJsonArray::fromStringList(types)));
+    return readSaleRows(statement);
+}
+
+void SaleRowTable::rematch(const std::vector<SaleRow> &rows)
+{
+    Statement &statement = m_db.cached(kRematchSaleRow);
+    for (const SaleRow &row : rows) {
+        const bool namesLot = !row.Transnummer_Kjøp.isEmpty();
+        statement.reset();
+        statement
+            .bindAll({row.Antall, row.Kurs, StoredNumber(row.Kurtasje), StoredNumber(row.Beløp),
+                      StoredText(row.Transnummer_Kjøp), namesLot ? QVariant(row.Kjøpskurs) : QVariant(),
+                      namesLot ? QVariant(row.Kurtasje_Kjøp) : QVariant(), StoredDate(row.Dato_Kjøp),
+                      StoredText(row.Type), StoredNumber(row.OriginalKjøpskurs), StoredDate(row.OriginalKjøpsdato),
+                      StoredNumber(row.OriginalKurtasje), StoredText(row.Referanse), StoredText(row.ImportKode),
+                      row.rowid})
+            .run();
+    }
 }
 
 // ---------------------------------------------------------------- CashTable

@@ -27,6 +27,13 @@ struct LotSoldByDate {
     double sold = 0;
 };
 
+// A lot with what the sale rows drawn on it sold; restStored is false when its Rest is empty.
+struct LotWithSold {
+    Lot lot;
+    bool restStored = true;
+    double sold = 0;
+};
+
 class LotTable {
 public:
     explicit LotTable(Database &db) : m_db(db) {}
@@ -84,6 +91,12 @@ public:
     std::vector<Lot> ofEvent(const QString &ticker, QDate date, const QString &type);
     // Each symbol and date that lots of the type carry, once, by symbol and date.
     std::vector<std::pair<QString, QDate>> eventsOfType(const QString &type);
+    // Every lot with a symbol in table order, each with what the rows of its symbol drawn on it
+    // sold, rows whose type is one of leftOutTypes not counted (an empty type is "").
+    std::vector<LotWithSold> withSold(const QStringList &leftOutTypes);
+    // The lots with a symbol whose Rest is empty or further than `tolerance` from their Antall
+    // less what every row of their symbol drawn on them sold, in table order.
+    std::vector<LotWithSold> restMismatches(double tolerance);
 
 private:
     Database &m_db;
@@ -137,6 +150,13 @@ public:
     // table order.
     std::vector<SaleRow> drawnOnFrom(const QString &lotNumber, QDate date);
     bool hasTicker(const QString &ticker);
+    // The rows with a symbol whose type is one of `types` (an empty type is ""), by Ticker, Dato,
+    // Transnummer, Transnummer_Kjøp and table order.
+    std::vector<SaleRow> ofTypesBySymbol(const QStringList &types);
+    // Writes each row (by rowid) as relinking leaves it: every field but the number, symbol and
+    // date, which a row keeps when it is matched again. A row that names no lot is an unmatched
+    // sale: it carries no purchase price and no purchase brokerage, so those are stored empty.
+    void rematch(const std::vector<SaleRow> &rows);
 
 private:
     Database &m_db;
