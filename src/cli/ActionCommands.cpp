@@ -9,13 +9,13 @@
 namespace {
 
 // The exit status of an action or an undo; what it shows on success goes to stdout.
-int finish(const TradeResult &result, const QStringList &notices = {})
+int finish(CliContext &context, const TradeResult &result, const QStringList &notices = {})
 {
     switch (result.outcome) {
     case TradeOutcome::Done:
         for (const QString &notice : notices)
-            out() << notice << Qt::endl;
-        out() << result.message << Qt::endl;
+            context.prompter.inform(notice);
+        context.prompter.inform(result.message);
         return ExitDone;
     case TradeOutcome::Refused:
     case TradeOutcome::Stopped:
@@ -67,7 +67,7 @@ ActionForm typedForm(CliContext &context, const Options &options, const QString 
 int execute(CliContext &context, const ActionForm &form)
 {
     const ActionResult result = UtførHendelse(context.session, form);
-    return finish(result, result.notices);
+    return finish(context, result, result.notices);
 }
 
 int adjust(CliContext &context, const QStringList &args)
@@ -129,7 +129,7 @@ int undo(CliContext &context, const QStringList &args)
         FinnHendelse(*session.MainDatabase, options.words.at(0).toUpper(), date, options.words.at(2));
     if (!event)
         throw Refusal(kHendelseFinnesIkkeMessage);
-    return finish(AngreHendelse(session, *event));
+    return finish(context, AngreHendelse(session, *event));
 }
 
 const RegisterCommands registered{

@@ -17,16 +17,27 @@ QTextStream &err()
     return stream;
 }
 
+namespace {
+
+// The windows' messages break their lines with a carriage return, which a terminal would take
+// as a return to the start of the same line.
+QString terminalLines(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
 void CliPrompter::inform(const QString &text, const QString &)
 {
-    (messagesToStderr ? err() : out()) << text << Qt::endl;
+    (messagesToStderr ? err() : out()) << terminalLines(text) << Qt::endl;
 }
 
 Answer CliPrompter::ask(const Question &question)
 {
     switch (question.kind) {
     case QuestionKind::Warning:
-        err() << question.text << Qt::endl;
+        err() << terminalLines(question.text) << Qt::endl;
         return answerYes ? Answer::Yes : Answer::No;
     case QuestionKind::Choice:
         return question.defaultAnswer;

@@ -63,7 +63,7 @@ TEST(ActionCli, EachActionAndItsUndoLeaveTheFileAsItWas)
         QString output;
     };
     const QString done = QStringLiteral("Operasjonen er ferdig!\n");
-    const QString hint = QStringLiteral("\rGå inn i Verdipapirer fra hovedmenyen for å legge inn data for ticker.\n");
+    const QString hint = QStringLiteral("\nGå inn i Verdipapirer fra hovedmenyen for å legge inn data for ticker.\n");
     const std::vector<Case> cases{
         {{"action", "adjust", "nhy", "--date", "1.6.2003", "--factor", "1:2"}, "NHY\t2003-06-01\tJustering", done},
         {{"action", "merge", "NHY", "ORK", "--date", "1.6.2003", "--factor", "1:2", "--new", "nytt"},
