@@ -1,6 +1,7 @@
 #include "shell/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -98,4 +99,20 @@ TEST(WidgetPrompterTest, CancelInTheProgressDialogSetsTheBreakFlagOnce)
     prompter.letEventsRun(breakRequested);
     EXPECT_FALSE(breakRequested);
     prompter.progress(10, 10);
+}
+
+TEST(WidgetPrompterTest, FinishedProgressLeavesTheScreenBeforeTheMessageThatFollows)
+{
+    // Dialogs that earlier tests let go of are gone first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WidgetPrompter prompter;
+    prompter.progress(1, 10);
+    QPointer<QProgressDialog> dialog;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *progress = qobject_cast<QProgressDialog *>(window))
+            dialog = progress;
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    prompter.progress(0, 0);
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
 }

@@ -108,8 +108,13 @@ void WidgetPrompter::status(const QString &text)
 void WidgetPrompter::progress(qint64 done, qint64 total)
 {
     if (total <= 0 || done >= total) {
-        if (m_progress)
+        // Hidden at once: a message shown next runs its own event loop, which would leave the
+        // deferred deletion, and the dialog on screen, until it closes.
+        if (m_progress) {
+            m_progress->hide();
             m_progress->deleteLater();
+            m_progress = nullptr;
+        }
         return;
     }
     if (!m_progress) {
