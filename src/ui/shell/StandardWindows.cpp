@@ -1,5 +1,6 @@
 #include "shell/StandardWindows.h"
 
+#include "actions/ActionWindows.h"
 #include "register/RegisterWindows.h"
 #include "shell/frmFasteData.h"
 #include "shell/frmMain.h"
@@ -12,4 +13,5 @@ void RegisterStandardWindows(frmMain &main)
     RegisterRegisterWindows(main);
     RegisterCashWindows(main);
     RegisterTradeWindows(main);
+    RegisterActionWindows(main);
 }

@@ -25,6 +25,19 @@ frmValgBox::frmValgBox(frmMain &main, const QString &description, const QString 
                        const QString &table, const QString &field, bool allowAdd, QWidget *parent)
     : QDialog(parent ? parent : &main), m_main(main), m_table(table), m_field(field)
 {
+    build(description, allowAdd);
+    load(databaseFile, query);
+}
+
+frmValgBox::frmValgBox(frmMain &main, const QString &description, const QStringList &items, QWidget *parent)
+    : QDialog(parent ? parent : &main), m_main(main)
+{
+    build(description, false);
+    m_list->addItems(items);
+}
+
+void frmValgBox::build(const QString &description, bool allowAdd)
+{
     setObjectName(QStringLiteral("frmValgBox"));
     setWindowTitle(QStringLiteral("Select Item"));
     setModal(true);
@@ -68,8 +81,6 @@ frmValgBox::frmValgBox(frmMain &main, const QString &description, const QString 
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 4, 0, 1, 2);
     resize(320, 316);
-
-    load(databaseFile, query);
 }
 
 frmValgBox::~frmValgBox() = default;
@@ -116,6 +127,13 @@ QString PickList(frmMain &main, const QString &description, const QString &query
                  const QString &table, const QString &field, bool allowAdd)
 {
     frmValgBox box(main, description, query, databaseFile, table, field, allowAdd);
+    box.exec();
+    return box.result();
+}
+
+QString PickList(frmMain &main, const QString &description, const QStringList &items)
+{
+    frmValgBox box(main, description, items);
     box.exec();
     return box.result();
 }

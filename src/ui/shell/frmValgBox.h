@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class Database;
@@ -15,6 +16,8 @@ class frmValgBox : public QDialog {
 public:
     frmValgBox(frmMain &main, const QString &description, const QString &query, const QString &databaseFile,
                const QString &table, const QString &field, bool allowAdd, QWidget *parent = nullptr);
+    // The same over items the program has already read, without adding.
+    frmValgBox(frmMain &main, const QString &description, const QStringList &items, QWidget *parent = nullptr);
     ~frmValgBox() override;
 
     // The selected items in list order joined by ";"; "" after Cancel.
@@ -24,6 +27,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void build(const QString &description, bool allowAdd);
     void load(const QString &databaseFile, const QString &query);
     void ok();
     void addItem();
@@ -40,3 +44,5 @@ private:
 // Shows the pick list modal and returns the chosen items joined by ";" ("" when none).
 QString PickList(frmMain &main, const QString &description, const QString &query, const QString &databaseFile,
                  const QString &table, const QString &field, bool allowAdd);
+// The same over items the program has already read.
+QString PickList(frmMain &main, const QString &description, const QStringList &items);
