@@ -8,30 +8,6 @@
 
 namespace {
 
-// The exit status of an action or an undo; what it shows on success goes to stdout.
-int finish(CliContext &context, const TradeResult &result, const QStringList &notices = {})
-{
-    switch (result.outcome) {
-    case TradeOutcome::Done:
-        for (const QString &notice : notices)
-            context.prompter.inform(notice);
-        context.prompter.inform(result.message);
-        return ExitDone;
-    case TradeOutcome::Refused:
-    case TradeOutcome::Stopped:
-        throw Refusal(result.message);
-    case TradeOutcome::Declined:
-        return ExitRefused;
-    case TradeOutcome::Aborted:
-        // The failure answered Abort is on stderr already.
-        return ExitFailure;
-    case TradeOutcome::Failed:
-        err() << result.message << Qt::endl;
-        return ExitFailure;
-    }
-    return ExitFailure;
-}
-
 // A symbol typed into Ticker(i): upper-cased and checked against the register on leaving the field.
 QString registeredTicker(CliContext &context, const QString &typed)
 {
@@ -67,7 +43,10 @@ ActionForm typedForm(CliContext &context, const Options &options, const QString 
 int execute(CliContext &context, const ActionForm &form)
 {
     const ActionResult result = UtførHendelse(context.session, form);
-    return finish(context, result, result.notices);
+    if (result.done())
+        for (const QString &notice : result.notices)
+            context.prompter.inform(notice);
+    return FinishTrade(context, result);
 }
 
 int adjust(CliContext &context, const QStringList &args)
@@ -129,7 +108,7 @@ int undo(CliContext &context, const QStringList &args)
         FinnHendelse(*session.MainDatabase, options.words.at(0).toUpper(), date, options.words.at(2));
     if (!event)
         throw Refusal(kHendelseFinnesIkkeMessage);
-    return finish(context, AngreHendelse(session, *event));
+    return FinishTrade(context, AngreHendelse(session, *event));
 }
 
 const RegisterCommands registered{

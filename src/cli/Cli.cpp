@@ -225,3 +225,27 @@ void printListing(const ResultSet &rows)
     }
     out().flush();
 }
+
+int FinishTrade(CliContext &context, const TradeResult &result, const QString &refusalPrefix)
+{
+    switch (result.outcome) {
+    case TradeOutcome::Done:
+        if (!result.message.isEmpty())
+            context.prompter.inform(result.message);
+        return ExitDone;
+    case TradeOutcome::Refused:
+        throw Refusal(refusalPrefix + result.message);
+    case TradeOutcome::Stopped:
+        throw Refusal(result.message);
+    case TradeOutcome::Declined:
+        // The warning that was answered No is on stderr already.
+        return ExitRefused;
+    case TradeOutcome::Aborted:
+        // So is the failure that was answered Abort.
+        return ExitFailure;
+    case TradeOutcome::Failed:
+        err() << result.message << Qt::endl;
+        return ExitFailure;
+    }
+    return ExitFailure;
+}

@@ -2,6 +2,7 @@
 
 #include "data/Prompter.h"
 #include "settings/Session.h"
+#include "transactions/TradeRecords.h"
 
 #include <QHash>
 #include <QStringList>
@@ -88,6 +89,10 @@ void require(const Options &options, const QString &command, const QStringList &
 QString oneWord(const Options &options, const QString &command, const QString &what);
 // A command that takes only options refuses a word as it refuses an unknown option.
 void refuseWords(const Options &options, const QString &command);
+
+// The exit status of a command that writes through the core: a done command's message is shown,
+// a refusal (led by `refusalPrefix`) is exit 1, and a failure is on stderr with exit 3.
+int FinishTrade(CliContext &context, const TradeResult &result, const QString &refusalPrefix = {});
 
 // Reading values as the windows read them.
 double parseNumber(const QString &option, const QString &text);

@@ -43,31 +43,6 @@ QString computedBrokerage(CliContext &context, const QString &antall, const QStr
     return ComputedBrokerage(context.session, NumberOrZero(antall, n), NumberOrZero(kurs, n));
 }
 
-// The exit status of a trade command, its message where the window shows one.
-int finish(const TradeResult &result, bool newRecord = false)
-{
-    switch (result.outcome) {
-    case TradeOutcome::Done:
-        if (!result.message.isEmpty())
-            out() << result.message << Qt::endl;
-        return ExitDone;
-    case TradeOutcome::Refused:
-        throw Refusal(newRecord ? kKanIkkeLagrePrefix + result.message : result.message);
-    case TradeOutcome::Stopped:
-        throw Refusal(result.message);
-    case TradeOutcome::Declined:
-        // The warning that was answered No is on stderr already.
-        return ExitRefused;
-    case TradeOutcome::Aborted:
-        // So is the failure that was answered Abort.
-        return ExitFailure;
-    case TradeOutcome::Failed:
-        err() << result.message << Qt::endl;
-        return ExitFailure;
-    }
-    return ExitFailure;
-}
-
 QString noMatch(const QString &number)
 {
     return QStringLiteral("Det finnes ingen poster som inneholder ") + number + QLatin1Char('.');
@@ -93,7 +68,7 @@ int buy(CliContext &context, const QStringList &args)
     form.Kurtasje = options.has(QStringLiteral("--brokerage"))
                         ? leftAs(context, options, QStringLiteral("--brokerage"), BrokerageAsLeft)
                         : computedBrokerage(context, form.Antall, form.Kurs);
-    return finish(SaveLot(session, form, nullptr, false), true);
+    return FinishTrade(context, SaveLot(session, form, nullptr, false), kKanIkkeLagrePrefix);
 }
 
 // Applies an option to a field of the shown lot as the window does when the user enters the
@@ -160,7 +135,7 @@ int updateLot(CliContext &context, const QStringList &args)
         if (!AskOriginalValues(session, number, form.Type, form.pending, false))
             throw UsageError(QStringLiteral("--original trenger KURS/DATO/KURTASJE"));
     }
-    return finish(SaveLot(session, form, &lots, false));
+    return FinishTrade(context, SaveLot(session, form, &lots, false));
 }
 
 int deleteLot(CliContext &context, const QStringList &args)
@@ -170,7 +145,7 @@ int deleteLot(CliContext &context, const QStringList &args)
     ResultSet lots = FindLot(*context.session.MainDatabase, number);
     if (lots.isEmpty())
         throw Refusal(noMatch(number));
-    return finish(DeleteLot(context.session, lots, false));
+    return FinishTrade(context, DeleteLot(context.session, lots, false));
 }
 
 int listLots(CliContext &context, const QStringList &args)
@@ -260,7 +235,7 @@ int sell(CliContext &context, const QStringList &args)
         throw Refusal(kNoLotsForTickerMessage);
     typeSaleOptions(context, options, sale);
     const LotList list = allocate(context, options, sale, true);
-    return finish(SaveSale(session, sale.order, list, {}), true);
+    return FinishTrade(context, SaveSale(session, sale.order, list, {}), kKanIkkeLagrePrefix);
 }
 
 int changeSale(CliContext &context, const QStringList &args)
@@ -277,14 +252,14 @@ int changeSale(CliContext &context, const QStringList &args)
     if (!IsDividendRow(shown)) {
         const OpenedSale opened = OpenSaleForChange(session, shown);
         if (!opened.done())
-            return finish(opened);
+            return FinishTrade(context, opened);
         TypedSale sale;
         sale.order = ReadSaleForm(opened.form, session);
         sale.kurtasje = sale.order.kurtasje;
         typeSaleOptions(context, options, sale);
         // The sale is replaced in one write: the lots are listed as if it were undone.
         const LotList list = allocate(context, options, sale, options.has(QStringLiteral("--qty")), number);
-        return finish(SaveSale(session, sale.order, list, number));
+        return FinishTrade(context, SaveSale(session, sale.order, list, number));
     }
     if (!options.takes.isEmpty())
         throw UsageError(QStringLiteral("--take gjelder ikke en utbyttepost"));
@@ -299,7 +274,7 @@ int changeSale(CliContext &context, const QStringList &args)
         form.Antall = numberText(context, options, QStringLiteral("--qty"));
     if (options.has(QStringLiteral("--brokerage")))
         form.Kurtasje = leftAs(context, options, QStringLiteral("--brokerage"), BrokerageAsLeft);
-    return finish(LagreSalg(session, form, {}, &rows, false, number, false));
+    return FinishTrade(context, LagreSalg(session, form, {}, &rows, false, number, false));
 }
 
 int deleteSale(CliContext &context, const QStringList &args)
@@ -313,7 +288,7 @@ int deleteSale(CliContext &context, const QStringList &args)
     const SaleForm shown = ShownSaleRow(rows, session);
     if (IsDividendRow(shown))
         return DeleteDividendRow(session, rows) ? ExitDone : ExitRefused;
-    return finish(DeleteSale(session, number));
+    return FinishTrade(context, DeleteSale(session, number));
 }
 
 int listSales(CliContext &context, const QStringList &args)
@@ -359,7 +334,7 @@ int dividend(CliContext &context, const QStringList &args)
                                                        : QString::number(BeholdningFørDato(session, form.Ticker, date));
     form.Kurs = numberText(context, options, QStringLiteral("--per-share"));
     form.kontant = !options.has(QStringLiteral("--in-shares"));
-    return finish(UtførUtbytte(session, form));
+    return FinishTrade(context, UtførUtbytte(session, form));
 }
 
 const RegisterCommands registered{

@@ -299,12 +299,8 @@ void frmSplitt::PrintWindow()
 
 void frmSplitt::enterField(QLineEdit *field)
 {
-    if (field != m_dato)
-        return;
-    const Session &session = m_main.session();
-    const QString date = DateFromText(m_dato->text(), session.today(), session.notation);
-    if (!date.isEmpty())
-        m_dato->setText(date);
+    if (field == m_dato)
+        ShowAsDate(m_dato, m_main.session());
 }
 
 void frmSplitt::leaveField(QLineEdit *field)
@@ -315,11 +311,7 @@ void frmSplitt::leaveField(QLineEdit *field)
         // New symbols are registered by the action itself.
         field->setText(field->text().toUpper());
     } else if (field == m_dato) {
-        const Session &session = m_main.session();
-        const QString date = DateFromText(m_dato->text(), session.today(), session.notation);
-        if (!date.isEmpty())
-            m_dato->setText(date);
-        else if (!m_dato->text().trimmed().isEmpty())
+        if (ShowAsDate(m_dato, m_main.session()).isEmpty() && !m_dato->text().trimmed().isEmpty())
             m_fieldBehaviour->returnFocusTo(m_dato);
     }
 }

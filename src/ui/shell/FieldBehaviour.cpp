@@ -154,3 +154,11 @@ void FieldBehaviour::reportFailures(const std::function<void()> &step) const
         m_session.prompter().inform(ErrorText(error));
     }
 }
+
+QString ShowAsDate(QLineEdit *field, const Session &session)
+{
+    const QString date = DateFromText(field->text(), session.today(), session.notation);
+    if (!date.isEmpty())
+        field->setText(date);
+    return date;
+}

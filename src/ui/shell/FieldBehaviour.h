@@ -6,8 +6,13 @@
 #include <functional>
 
 class QLineEdit;
+class QString;
 class QWidget;
 class Session;
+
+// Shows a date field's text as the date it reads as, and returns that text; a text that is no
+// date stays as typed and gives "".
+QString ShowAsDate(QLineEdit *field, const Session &session);
 
 // How a window's text fields behave when the user enters and leaves them, in one place for
 // every data window. The window names its fields (line edits or editable lists, in screen

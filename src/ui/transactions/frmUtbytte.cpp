@@ -173,12 +173,8 @@ void frmUtbytte::PrintWindow()
 
 void frmUtbytte::enterField(QLineEdit *field)
 {
-    if (field != m_dato)
-        return;
-    const Session &session = m_main.session();
-    const QString date = DateFromText(m_dato->text(), session.today(), session.notation);
-    if (!date.isEmpty())
-        m_dato->setText(date);
+    if (field == m_dato)
+        ShowAsDate(m_dato, m_main.session());
 }
 
 void frmUtbytte::leaveField(QLineEdit *field)
@@ -237,11 +233,8 @@ void frmUtbytte::chooseTicker(const QString &symbol)
 void frmUtbytte::leaveDato()
 {
     Session &session = m_main.session();
-    const QString text = m_dato->text();
-    const QString date = DateFromText(text, session.today(), session.notation);
-    if (!date.isEmpty())
-        m_dato->setText(date);
-    else if (!text.trimmed().isEmpty()) {
+    const QString date = ShowAsDate(m_dato, session);
+    if (date.isEmpty() && !m_dato->text().trimmed().isEmpty()) {
         m_fieldBehaviour->returnFocusTo(m_dato);
         return;
     }
