@@ -149,7 +149,7 @@ QString SaveSettingsForm(Session &session, const SettingsForm &form)
     // give amounts without decimals behind a window that says 2.
     const auto precision = [&](const QString &typed) -> std::optional<QVariant> {
         if (typed.trimmed().isEmpty())
-            return kDefaultPrecision;
+            return double(kDefaultPrecision);
         if (!ReadsAsNumber(typed, session.notation))
             return std::nullopt;
         return NumberOrZero(typed, session.notation);
