@@ -418,6 +418,18 @@ TEST(CriteriaFile, ReadsConditionsConnectorsDeselectAndSortLevels)
     EXPECT_EQ(ReadCriteriaText(QStringLiteral("\n# nothing\n"), kToday, kNorwegian), ReportCriteria{});
 }
 
+TEST(CriteriaFile, TheReadmesExampleSelectsFromTheBooks)
+{
+    LotsPortfolio p;
+    const QString text = QStringLiteral("# Lots of ORK, and lots of NHY over 100 shares; newest first\n"
+                                        "%1\t%2\t=\tORK\tOr\n"
+                                        "%1\t%2\t=\tNHY\tAnd\n"
+                                        "%1\t%3\t>\t100\n"
+                                        "sort\t%1\t%4\tdesc\n")
+                             .arg(lot::table, lot::Ticker, lot::Antall, lot::Dato);
+    EXPECT_EQ(numbers(p.select(ReadCriteriaText(text, kToday, kNorwegian))), "K3 K2");
+}
+
 TEST(CriteriaFile, RefusesABadLineNamingIt)
 {
     const QString t = lot::table;
