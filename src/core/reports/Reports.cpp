@@ -58,7 +58,6 @@ struct Figures {
 struct ReportContext {
     const Session &session;
     Figures figures;
-    ReportPeriod period;     // the period of the labels
     bool periodEndsLater;    // the period end lies after today (or is no date): lots hold Rest
     QDateTime now;
     double openingBalance;   // Transaksjoner: the balance before the period start
@@ -795,9 +794,8 @@ void AskTaxYear(Session &session)
     const int currentYear = session.today().year();
     const std::optional<QString> answer =
         session.prompter().input(kTaxYearQuestion.withDefaultText(QString::number(currentYear)));
-    bool isNumber = false;
-    const double year = answer ? NumberOrZero(*answer, session.notation) : 0;
-    isNumber = answer && ReadsAsNumber(answer->trimmed(), session.notation);
+    const bool isNumber = answer && ReadsAsNumber(answer->trimmed(), session.notation);
+    const double year = isNumber ? NumberOrZero(answer->trimmed(), session.notation) : 0;
     // Only this year and the year before can be chosen.
     session.TaxYearIsCurrent = answer && (!isNumber || year == currentYear);
     const int taxYear = session.TaxYearIsCurrent ? currentYear : currentYear - 1;
@@ -872,7 +870,6 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
 
     const ReportContext context{session,
                                 Figures{session},
-                                grid.shownPeriod,
                                 periodEndsLater,
                                 session.now(),
                                 definition->name == report::Transaksjoner ? BalanseFørDato(db, period.start, session) : 0,
