@@ -4,12 +4,12 @@
 
 namespace {
 
-// One security per ticker, the first one stored, as a find-first gives it.
+// One security per ticker, the first one stored, as a find-first gives it: with min(rowid) the
+// other columns of an aggregate come from that row.
 const QString kSecurityJoin = QStringLiteral(
-    R"( LEFT JOIN (SELECT "TICKER" AS "VpTicker", "BESKRIVELSE" AS "VpBeskrivelse", "KURS" AS "VpKurs", )"
-    R"("ÅRSKURS" AS "VpÅrskurs", "FJOR" AS "VpFjor", "OMREGNET" AS "VpOmregnet" FROM "Verdipapir2" )"
-    R"(WHERE rowid IN (SELECT min(rowid) FROM "Verdipapir2" GROUP BY "TICKER")) AS "Vp" )"
-    R"(ON "Vp"."VpTicker" = %1."Ticker" )");
+    R"( LEFT JOIN (SELECT min(rowid) AS "VpRad", "TICKER" AS "VpTicker", "BESKRIVELSE" AS "VpBeskrivelse", )"
+    R"("KURS" AS "VpKurs", "ÅRSKURS" AS "VpÅrskurs", "FJOR" AS "VpFjor", "OMREGNET" AS "VpOmregnet" )"
+    R"(FROM "Verdipapir2" GROUP BY "TICKER") AS "Vp" ON "Vp"."VpTicker" = %1."Ticker" )");
 
 // Every kind of sale row counts: sales and the closing rows of corporate actions.
 const QString kSoldJoin = QStringLiteral(

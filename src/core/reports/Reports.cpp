@@ -10,6 +10,7 @@
 #include "transactions/TradeRecords.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -64,10 +65,37 @@ struct ReportContext {
     double closingBalance;   // Aksjeoversikt: the balance before the period end
 };
 
+// Where each field of the record source lies, found once per generation: by its canonical
+// spelling, else without regard to case.
+class FieldPositions {
+public:
+    explicit FieldPositions(const QStringList &fields)
+    {
+        for (int i = int(fields.size()) - 1; i >= 0; --i) {
+            m_exact.insert(fields.at(i), i);
+            m_folded.insert(fields.at(i).toCaseFolded(), i);
+        }
+    }
+    int of(const QString &field) const
+    {
+        const auto exact = m_exact.constFind(field);
+        return exact != m_exact.cend() ? *exact : m_folded.value(field.toCaseFolded(), -1);
+    }
+
+private:
+    QHash<QString, int> m_exact;
+    QHash<QString, int> m_folded;
+};
+
 // One record of the record source, read through NumberOrZero as the computations read numbers.
 struct Record {
-    const ResultSet &rs;
-    QVariant value(const QString &field) const { return rs.hasField(field) ? rs.value(field) : QVariant(); }
+    const ResultSet::Row &row;
+    const FieldPositions &positions;
+    QVariant value(const QString &field) const
+    {
+        const int position = positions.of(field);
+        return position < 0 ? QVariant() : row.values.value(position);
+    }
     bool has(const QString &field) const { return !value(field).isNull(); }
     double number(const QString &field) const { return NumberOrZero(value(field)); }
     QString text(const QString &field) const { return TextOrEmpty(value(field)); }
@@ -890,9 +918,11 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
     QElapsedTimer clock;
     clock.start();
     const int count = records.count();
+    const FieldPositions positions(records.fields());
+    QString shownProgress;
     session.prompter().status(QStringLiteral("Produserer rapport, vennligst vent..."));
-    for (int handled = 1; records.moveTo(handled - 1); ++handled) {
-        const Record record{records};
+    for (int handled = 1; handled <= count; ++handled) {
+        const Record record{records.row(handled - 1), positions};
         if (includes(*definition, record, grid.shownPeriod, session)) {
             buffer.PreviousRow = buffer.RowCells;
             for (int i = 0; i < columns; ++i)
@@ -916,12 +946,18 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
         }
 
         const qint64 elapsed = clock.elapsed();
-        session.prompter().status(QStringLiteral("Produserer rapport,... (Tid: ") + elapsedText(elapsed) +
-                                  QStringLiteral("  Estimert Tid: ") + elapsedText(elapsed * count / handled) +
-                                  QStringLiteral("  ") + QString::number(qRound(100.0 * handled / count)) +
-                                  QStringLiteral(" %)"));
+        const QString progress =
+            QStringLiteral("Produserer rapport,... (Tid: ") + elapsedText(elapsed) + QStringLiteral("  Estimert Tid: ") +
+            elapsedText(elapsed * count / handled) + QStringLiteral("  ") +
+            QString::number(qRound(100.0 * handled / count)) + QStringLiteral(" %)");
+        if (progress != shownProgress) {
+            session.prompter().status(progress);
+            shownProgress = progress;
+        }
         session.prompter().progress(handled, count);
-        session.prompter().letEventsRun(session.BreakRequested);
+        // Pending events run every twentieth record, so that Esc reaches the window.
+        if (handled % 20 == 0 || handled == count)
+            session.prompter().letEventsRun(session.BreakRequested);
         if (session.BreakRequested) {
             const Question stop{QStringLiteral("report.cancel"), QuestionKind::Confirmation,
                                 QStringLiteral("Vil du avbryte rapportgenereringen ?"), Buttons::YesNo,
