@@ -5,11 +5,15 @@
 namespace {
 
 // One security per ticker, the first one stored, as a find-first gives it: with min(rowid) the
-// other columns of an aggregate come from that row.
+// other columns of an aggregate come from that row. %1 names the fields a source needs, %2 the
+// table joined.
 const QString kSecurityJoin = QStringLiteral(
-    R"( LEFT JOIN (SELECT min(rowid) AS "VpRad", "TICKER" AS "VpTicker", "BESKRIVELSE" AS "VpBeskrivelse", )"
-    R"("KURS" AS "VpKurs", "ÅRSKURS" AS "VpÅrskurs", "FJOR" AS "VpFjor", "OMREGNET" AS "VpOmregnet" )"
-    R"(FROM "Verdipapir2" GROUP BY "TICKER") AS "Vp" ON "Vp"."VpTicker" = %1."Ticker" )");
+    R"( LEFT JOIN (SELECT min(rowid) AS "VpRad", "TICKER" AS "VpTicker", %1 FROM "Verdipapir2" GROUP BY "TICKER") )"
+    R"(AS "Vp" ON "Vp"."VpTicker" = %2."Ticker" )");
+const QString kSecurityName = QStringLiteral(R"("BESKRIVELSE" AS "VpBeskrivelse")");
+const QString kSecurityPrices = QStringLiteral(
+    R"("BESKRIVELSE" AS "VpBeskrivelse", "KURS" AS "VpKurs", "ÅRSKURS" AS "VpÅrskurs", "FJOR" AS "VpFjor", )"
+    R"("OMREGNET" AS "VpOmregnet")");
 
 // Every kind of sale row counts: sales and the closing rows of corporate actions.
 const QString kSoldJoin = QStringLiteral(
@@ -24,14 +28,19 @@ QString selectText(RecordSource source)
     case RecordSource::Securities:
         return QStringLiteral(R"(SELECT * FROM "Verdipapir2" )");
     case RecordSource::Lots:
-        return QStringLiteral(R"(SELECT "Aksjekjøp".*, "Vp".*, "Solgt"."SolgtTilDato" FROM "Aksjekjøp")") +
-               kSecurityJoin.arg(QStringLiteral(R"("Aksjekjøp")")) + kSoldJoin;
+        return QStringLiteral(R"(SELECT "Aksjekjøp"."Ticker", "Aksjekjøp"."Dato", "Aksjekjøp"."Antall", )"
+                              R"("Aksjekjøp"."Kurs", "Aksjekjøp"."Kurtasje", "Aksjekjøp"."Rest", "Vp".*, )"
+                              R"("Solgt"."SolgtTilDato" FROM "Aksjekjøp")") +
+               kSecurityJoin.arg(kSecurityPrices, QStringLiteral(R"("Aksjekjøp")")) + kSoldJoin;
     case RecordSource::SaleRows:
-        return QStringLiteral(R"(SELECT "Aksjesalg".*, "Vp".* FROM "Aksjesalg")") +
-               kSecurityJoin.arg(QStringLiteral(R"("Aksjesalg")"));
+        return QStringLiteral(R"(SELECT "Aksjesalg"."Transnummer", "Aksjesalg"."Ticker", "Aksjesalg"."Dato", )"
+                              R"("Aksjesalg"."Antall", "Aksjesalg"."Kurs", "Aksjesalg"."Kurtasje", )"
+                              R"("Aksjesalg"."Transnummer_Kjøp", "Aksjesalg"."Kjøpskurs", "Aksjesalg"."Kurtasje_Kjøp", )"
+                              R"("Aksjesalg"."Dato_Kjøp", "Aksjesalg"."OriginalKurtasje", "Vp"."VpBeskrivelse" FROM "Aksjesalg")") +
+               kSecurityJoin.arg(kSecurityName, QStringLiteral(R"("Aksjesalg")"));
     case RecordSource::CashEntries:
-        return QStringLiteral(R"(SELECT "Transaksjon".*, "Vp".* FROM "Transaksjon")") +
-               kSecurityJoin.arg(QStringLiteral(R"("Transaksjon")"));
+        return QStringLiteral(R"(SELECT "Transaksjon".*, "Vp"."VpTicker", "Vp"."VpBeskrivelse" FROM "Transaksjon")") +
+               kSecurityJoin.arg(kSecurityName, QStringLiteral(R"("Transaksjon")"));
     case RecordSource::Trades:
         return QStringLiteral(R"(SELECT * FROM "KjøpOgSalg" )");
     }

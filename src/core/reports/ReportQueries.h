@@ -12,8 +12,8 @@
 // The tables a report reads its records from.
 enum class RecordSource {
     Securities,  // Verdipapir2
-    Lots,        // Aksjekjøp with its security and the quantity sold from it up to a date
-    SaleRows,    // Aksjesalg with its security
+    Lots,        // the lot fields the reports read, its security and what was sold from it up to a date
+    SaleRows,    // the sale-row fields the reports read, with its security
     CashEntries, // Transaksjon with its security
     Trades,      // the KjøpOgSalg query
 };

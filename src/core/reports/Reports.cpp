@@ -221,7 +221,7 @@ public:
         // Days held run to now, with the time of day as a fraction.
         double days = 1;
         if (lot.date(Dato).isValid()) {
-            days = QDateTime(lot.date(Dato), QTime(0, 0)).secsTo(m_c.now) / 86400.0;
+            days = lot.date(Dato).daysTo(m_c.now.date()) + m_c.now.time().msecsSinceStartOfDay() / 86400000.0;
             if (days == 0)
                 days = 1;
         }
@@ -867,6 +867,7 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
     if (!definition)
         throw std::invalid_argument("no such report");
     Database &db = *session.MainDatabase;
+    session.BreakRequested = false;
 
     ReportGrid grid;
     grid.name = definition->name;
@@ -919,7 +920,8 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
     clock.start();
     const int count = records.count();
     const FieldPositions positions(records.fields());
-    QString shownProgress;
+    qint64 shownSecond = -1;
+    int shownPercent = -1;
     session.prompter().status(QStringLiteral("Produserer rapport, vennligst vent..."));
     for (int handled = 1; handled <= count; ++handled) {
         const Record record{records.row(handled - 1), positions};
@@ -945,25 +947,23 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
             firstIncluded = false;
         }
 
+        // The progress text changes with the second and the percentage, and is set only then.
         const qint64 elapsed = clock.elapsed();
-        const QString progress =
-            QStringLiteral("Produserer rapport,... (Tid: ") + elapsedText(elapsed) + QStringLiteral("  Estimert Tid: ") +
-            elapsedText(elapsed * count / handled) + QStringLiteral("  ") +
-            QString::number(qRound(100.0 * handled / count)) + QStringLiteral(" %)");
-        if (progress != shownProgress) {
-            session.prompter().status(progress);
-            shownProgress = progress;
+        const int percent = qRound(100.0 * handled / count);
+        if (elapsed / 1000 != shownSecond || percent != shownPercent) {
+            shownSecond = elapsed / 1000;
+            shownPercent = percent;
+            session.prompter().status(QStringLiteral("Produserer rapport,... (Tid: ") + elapsedText(elapsed) +
+                                      QStringLiteral("  Estimert Tid: ") + elapsedText(elapsed * count / handled) +
+                                      QStringLiteral("  ") + QString::number(percent) + QStringLiteral(" %)"));
         }
         session.prompter().progress(handled, count);
         // Pending events run every twentieth record, so that Esc reaches the window.
         if (handled % 20 == 0 || handled == count)
             session.prompter().letEventsRun(session.BreakRequested);
         if (session.BreakRequested) {
-            const Question stop{QStringLiteral("report.cancel"), QuestionKind::Confirmation,
-                                QStringLiteral("Vil du avbryte rapportgenereringen ?"), Buttons::YesNo,
-                                QStringLiteral("ESC trykket")};
             session.BreakRequested = false;
-            if (session.prompter().ask(stop) == Answer::Yes) {
+            if (session.prompter().ask(kCancelReportQuestion) == Answer::Yes) {
                 session.prompter().status({});
                 return grid;
             }

@@ -39,6 +39,11 @@ inline const Question kTaxYearQuestion{QStringLiteral("report.taxYear"), Questio
                                        QStringLiteral("Hvilket år vil du kjøre skatte-rapport for (i år eller ifjor)?"),
                                        Buttons::Ok, QStringLiteral("Angi År")};
 
+// Esc during a report.
+inline const Question kCancelReportQuestion{QStringLiteral("report.cancel"), QuestionKind::Confirmation,
+                                            QStringLiteral("Vil du avbryte rapportgenereringen ?"), Buttons::YesNo,
+                                            QStringLiteral("ESC trykket")};
+
 // AskTaxYear: the current year when the answer is that year or no number; any other answer,
 // a cancelled box too, means last year. Sets TaxYearStart, TaxYearEnd and TaxYearIsCurrent,
 // and for "Latent Resultat" of last year makes CurrentReportName "Latent Resultat, ifjor".

@@ -225,7 +225,7 @@ TEST(ReportRules, EscAndYesEndTheReportWithoutTotals)
 {
     ReportPortfolio portfolio;
     portfolio.prompter.breakAfterProgress = true;
-    portfolio.prompter.expect("report.cancel", Answer::Yes);
+    portfolio.prompter.expect(kCancelReportQuestion.id, Answer::Yes);
     const ReportGrid grid = portfolio.report(report::Transaksjoner);
     EXPECT_FALSE(listsCell(grid, 0, "SUM"));
 }
