@@ -901,7 +901,10 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
                                 Figures{session},
                                 periodEndsLater,
                                 session.now(),
-                                definition->name == report::Transaksjoner ? BalanseFørDato(db, period.start, session) : 0,
+                                // A period open at the start opens with nothing.
+                                definition->name == report::Transaksjoner && period.start.isValid()
+                                    ? BalanseFørDato(db, period.start, session)
+                                    : 0,
                                 definition->name == report::Aksjeoversikt ? BalanseFørDato(db, period.end, session) : 0};
     std::unique_ptr<RowComputation> computation = definition->computation(context);
 

@@ -229,3 +229,15 @@ TEST(ReportRules, EscAndYesEndTheReportWithoutTotals)
     const ReportGrid grid = portfolio.report(report::Transaksjoner);
     EXPECT_FALSE(listsCell(grid, 0, "SUM"));
 }
+
+TEST(ReportRules, APeriodOpenAtTheStartTakesEveryEarlierRecord)
+{
+    ReportPortfolio portfolio;
+    portfolio.period.start = QDate();
+    const ReportGrid ledger = portfolio.report(report::Transaksjoner);
+    // The ledger opens with nothing and starts at the deposit.
+    EXPECT_EQ(ledger.rows.at(2), QStringList({"02.01.2002", "I1", "", "Ekstraordinær endring", "1 000 000,00",
+                                              "1 000 000,00"}));
+    EXPECT_EQ(ledger.rows.last().at(4), "980 195,00");
+    EXPECT_TRUE(listsCell(portfolio.report(report::RealisertGevinst), 2, "10-feb-03"));
+}
