@@ -20,18 +20,18 @@ namespace {
 // Where a record's dates must lie for the record to be computed.
 enum class PeriodRule {
     Always,
-    DatoUpToEnd,             // Dato on or before the period end
-    DatoInPeriod,            // start <= Dato < end
-    SaleDatoInPeriod,        // start <= Dato < end, a missing Dato counting as the year 9999
-    DatoUpToTaxYearEnd,      // Dato on or before the end of the tax year
+    DatoUpToEnd,         // Dato on or before the period end
+    DatoInPeriod,        // start <= Dato < end
+    SaleDatoInPeriod,    // start <= Dato < end, a missing Dato counting as the year 9999
+    DatoUpToTaxYearEnd,  // Dato on or before the end of the tax year
 };
 
 // How a computed row is placed in the grid.
 enum class Placement {
-    PerRecord,          // a new row after every record
-    PerHeldRecord,      // a new row after every record with a quantity; one without is overwritten
-    PerGroup,           // a new row for every group; its records rewrite it
-    PerHeldGroup,       // as PerGroup, and a group without a quantity is overwritten by the next
+    PerRecord,      // a new row after every record
+    PerHeldRecord,  // a new row after every record with a quantity; one without is overwritten
+    PerGroup,       // a new row for every group; its records rewrite it
+    PerHeldGroup,   // as PerGroup, and a group without a quantity is overwritten by the next
 };
 
 // Which ORDER BY the kept criteria may replace.
@@ -41,6 +41,7 @@ enum class OrderRule {
     CriteriaAlways,      // the criteria's order whenever sort fields are set
 };
 
+// The cell formats of the reports: price, amount, two decimals, a plain number, dates.
 struct Figures {
     const Session &session;
     QString price(double v) const { return FormatNumber(v, session.RateFormat, session.notation); }
@@ -59,10 +60,10 @@ struct Figures {
 struct ReportContext {
     const Session &session;
     Figures figures;
-    bool periodEndsLater;    // the period end lies after today (or is no date): lots hold Rest
+    bool periodEndsLater;   // the period end lies after today (or is no date): lots hold Rest
     QDateTime now;
-    double openingBalance;   // Transaksjoner: the balance before the period start
-    double closingBalance;   // Aksjeoversikt: the balance before the period end
+    double openingBalance;  // Transaksjoner: the balance before the period start
+    double closingBalance;  // Aksjeoversikt: the balance before the period end
 };
 
 // Where each field of the record source lies, found once per generation: by its canonical
