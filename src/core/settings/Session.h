@@ -5,6 +5,8 @@
 #include "data/Prompter.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QVariantList>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -27,6 +29,11 @@ public:
     // The date the system takes as today; fixed by tests and by --today.
     QDate today() const;
     void setToday(QDate fixedDate) { m_fixedToday = fixedDate; }
+    // "Now" of the reports: a fixed today stands at noon, so figures do not drift through the day.
+    QDateTime now() const
+    {
+        return m_fixedToday.isValid() ? QDateTime(m_fixedToday, QTime(12, 0)) : QDateTime::currentDateTime();
+    }
 
     // Paths of the two database files in the portfolio folder.
     QString mainDatabasePath() const;
@@ -62,6 +69,8 @@ public:
     QString CriteriaWhere;
     QString CriteriaSortFields;
     QString CriteriaOrderBy;
+    // The values bound to the "?" placeholders of CriteriaWhere, in their order.
+    QVariantList CriteriaValues;
 
     // The one break flag: Prompter::letEventsRun sets it, the long work that stops clears it.
     bool BreakRequested = false;

@@ -1,0 +1,63 @@
+// report
+#include "Cli.h"
+
+#include "reports/Reports.h"
+
+namespace {
+
+int runReport(CliContext &context, const QStringList &args)
+{
+    const QString command = QStringLiteral("report");
+    const Options options =
+        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans"});
+    const QString name = oneWord(options, command, QStringLiteral("NAVN"));
+    Session &session = context.session;
+    if (!ReportTable().contains(name))
+        throw UsageError(QStringLiteral("Ukjent rapport: %1. Rapportene er: %2")
+                             .arg(name, ReportTable().join(QStringLiteral(", "))));
+    if (!IsBuiltReport(name))
+        throw Refusal(kTaxReportLaterMessage.arg(name));
+
+    const bool tradeList = name == report::KjøpSalgsListe;
+    for (const QString &option : {QStringLiteral("--ticker"), QStringLiteral("--trans")})
+        if (options.has(option) && !tradeList)
+            throw UsageError(QStringLiteral("%1 gjelder bare rapporten «%2»").arg(option, report::KjøpSalgsListe));
+    if (options.has(QStringLiteral("--tax-year"))) {
+        if (name != report::LatentResultat)
+            throw UsageError(QStringLiteral("--tax-year gjelder bare rapporten «%1»").arg(report::LatentResultat));
+        const QString which = options.value(QStringLiteral("--tax-year"));
+        if (which != QStringLiteral("current") && which != QStringLiteral("last"))
+            throw UsageError(QStringLiteral("--tax-year tar current eller last"));
+        const int year = session.today().year() - (which == QStringLiteral("last") ? 1 : 0);
+        context.prompter.inputValues[kTaxYearQuestion.id] = QString::number(year);
+    }
+
+    // The period of this run only; the settings keep theirs.
+    ReportPeriod period = ReportPeriodFromSettings(session);
+    if (options.has(QStringLiteral("--from")))
+        period.start = parseDate(QStringLiteral("--from"), options.value(QStringLiteral("--from")), session);
+    if (options.has(QStringLiteral("--to")))
+        period.end = parseDate(QStringLiteral("--to"), options.value(QStringLiteral("--to")), session);
+
+    RequestReport(session, name);
+    const ReportGrid grid = LagRapport(session, period,
+                                       {options.value(QStringLiteral("--ticker")), options.value(QStringLiteral("--trans"))});
+    for (const QStringList &row : grid.rows) {
+        QStringList cells;
+        for (const QString &cell : row)
+            cells << rawValue(cell);
+        out() << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    out().flush();
+    if (grid.noRecords)
+        err() << kNoRecordsMessage << Qt::endl;
+    return ExitDone;
+}
+
+const RegisterCommands registered{
+    {QStringLiteral("report"),
+     QStringLiteral("NAVN [--from D] [--to D] [--tax-year current|last] [--ticker MØNSTER] [--trans MØNSTER]"),
+     QStringLiteral("viser rapporten som rapportvinduet viser den, med tabulator mellom cellene"), runReport, true},
+};
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "reports/ReportQueries.h"
+
+#include "data/Conversions.h"
+
+namespace {
+
+// One security per ticker, the first one stored, as a find-first gives it: with min(rowid) the
+// other columns of an aggregate come from that row. %1 names the fields a source needs, %2 the
+// table joined.
+const QString kSecurityJoin = QStringLiteral(
+    R"( LEFT JOIN (SELECT min(rowid) AS "VpRad", "TICKER" AS "VpTicker", %1 FROM "Verdipapir2" GROUP BY "TICKER") )"
+    R"(AS "Vp" ON "Vp"."VpTicker" = %2."Ticker" )");
+const QString kSecurityName = QStringLiteral(R"("BESKRIVELSE" AS "VpBeskrivelse")");
+const QString kSecurityPrices = QStringLiteral(
+    R"("BESKRIVELSE" AS "VpBeskrivelse", "KURS" AS "VpKurs", "ÅRSKURS" AS "VpÅrskurs", "FJOR" AS "VpFjor", )"
+    R"("OMREGNET" AS "VpOmregnet")");
+
+// Every kind of sale row counts: sales and the closing rows of corporate actions.
+const QString kSoldJoin = QStringLiteral(
+    R"(LEFT JOIN (SELECT "Transnummer_Kjøp" AS "SolgtFra", "Ticker" AS "SolgtTicker", )"
+    R"(total("Antall") AS "SolgtTilDato" FROM "Aksjesalg" WHERE "Dato" <= ? AND "Antall" IS NOT NULL )"
+    R"(GROUP BY "Transnummer_Kjøp", "Ticker") AS "Solgt" )"
+    R"(ON "Solgt"."SolgtFra" = "Aksjekjøp"."Transnummer" AND "Solgt"."SolgtTicker" = "Aksjekjøp"."Ticker" )");
+
+QString selectText(RecordSource source)
+{
+    switch (source) {
+    case RecordSource::Securities:
+        return QStringLiteral(R"(SELECT * FROM "Verdipapir2" )");
+    case RecordSource::Lots:
+        return QStringLiteral(R"(SELECT "Aksjekjøp"."Ticker", "Aksjekjøp"."Dato", "Aksjekjøp"."Antall", )"
+                              R"("Aksjekjøp"."Kurs", "Aksjekjøp"."Kurtasje", "Aksjekjøp"."Rest", "Vp".*, )"
+                              R"("Solgt"."SolgtTilDato" FROM "Aksjekjøp")") +
+               kSecurityJoin.arg(kSecurityPrices, QStringLiteral(R"("Aksjekjøp")")) + kSoldJoin;
+    case RecordSource::SaleRows:
+        return QStringLiteral(R"(SELECT "Aksjesalg"."Transnummer", "Aksjesalg"."Ticker", "Aksjesalg"."Dato", )"
+                              R"("Aksjesalg"."Antall", "Aksjesalg"."Kurs", "Aksjesalg"."Kurtasje", )"
+                              R"("Aksjesalg"."Transnummer_Kjøp", "Aksjesalg"."Kjøpskurs", "Aksjesalg"."Kurtasje_Kjøp", )"
+                              R"("Aksjesalg"."Dato_Kjøp", "Aksjesalg"."OriginalKurtasje", "Vp"."VpBeskrivelse" FROM "Aksjesalg")") +
+               kSecurityJoin.arg(kSecurityName, QStringLiteral(R"("Aksjesalg")"));
+    case RecordSource::CashEntries:
+        return QStringLiteral(R"(SELECT "Transaksjon".*, "Vp"."VpTicker", "Vp"."VpBeskrivelse" FROM "Transaksjon")") +
+               kSecurityJoin.arg(kSecurityName, QStringLiteral(R"("Transaksjon")"));
+    case RecordSource::Trades:
+        return QStringLiteral(R"(SELECT * FROM "KjøpOgSalg" )");
+    }
+    return {};
+}
+
+// Rows that tie on the order keep the order they were stored in.
+QString storedOrder(RecordSource source)
+{
+    switch (source) {
+    case RecordSource::Securities:
+        return QStringLiteral(R"(, "Verdipapir2".rowid)");
+    case RecordSource::Lots:
+        return QStringLiteral(R"(, "Aksjekjøp".rowid)");
+    case RecordSource::SaleRows:
+        return QStringLiteral(R"(, "Aksjesalg".rowid)");
+    case RecordSource::CashEntries:
+        return QStringLiteral(R"(, "Transaksjon".rowid)");
+    case RecordSource::Trades:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+ResultSet ReadReportRecords(Database &db, RecordSource source, const ReportSelection &selection, QDate soldUpTo)
+{
+    QVariantList values;
+    if (source == RecordSource::Lots)
+        values << IsoDate(soldUpTo.isValid() ? soldUpTo : QDate(9999, 12, 31));
+    values << selection.values;
+    const QString sql =
+        selectText(source) + selection.where + QStringLiteral(" ORDER BY ") + selection.orderBy + storedOrder(source);
+    return db.query(sql, values);
+}
+
+QStringList TickersWithoutSecurity(Database &db)
+{
+    const ResultSet rows = db.query(QStringLiteral(
+        R"(SELECT DISTINCT "Ticker" FROM "Aksjekjøp" WHERE "Ticker" <> '' AND "Ticker" NOT IN )"
+        R"((SELECT "TICKER" FROM "Verdipapir2" WHERE "TICKER" IS NOT NULL) ORDER BY "Ticker")"));
+    QStringList tickers;
+    for (int i = 0; i < rows.count(); ++i)
+        tickers << rows.row(i).values.value(0).toString();
+    return tickers;
+}
+
+StoredPeriod ReadStoredReportPeriod(Database &db)
+{
+    const ResultSet rows =
+        db.query(QStringLiteral(R"(SELECT "Dato_Start", "Dato_Slutt" FROM "FasteData" ORDER BY rowid LIMIT 1)"));
+    if (rows.isEmpty())
+        return {};
+    const auto date = [](const QVariant &value) { return DateFromIso(value.toString()); };
+    return {date(rows.row(0).values.value(0)), date(rows.row(0).values.value(1))};
+}

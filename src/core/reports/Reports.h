@@ -1,0 +1,96 @@
+#pragma once
+
+#include "data/Prompter.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+class Session;
+
+// The reports of the report menu and the one the pipeline puts in place of "Latent Resultat"
+// when the tax year is last year.
+namespace report {
+inline const QString Verdipapirer = QStringLiteral("Verdipapirer");
+inline const QString Aksjeoversikt = QStringLiteral("Aksjeoversikt");
+inline const QString UrealisertGevinst = QStringLiteral("Urealisert Gevinst");
+inline const QString RealisertGevinst = QStringLiteral("Realisert Gevinst");
+inline const QString Transaksjoner = QStringLiteral("Transaksjoner");
+inline const QString Utbytte = QStringLiteral("Utbytte");
+inline const QString DetaljertTilSelvangivelse = QStringLiteral("Detaljert til Selvangivelse");
+inline const QString LatentResultat = QStringLiteral("Latent Resultat");
+inline const QString Skatteoppsummering = QStringLiteral("Skatteoppsummering");
+inline const QString KjøpSalgsListe = QStringLiteral("Kjøp/Salgs Liste");
+inline const QString LatentResultatIfjor = QStringLiteral("Latent Resultat, ifjor");
+} // namespace report
+
+// ReportTable: the ten reports of the report menu, items 0 to 9 in menu order.
+const QStringList &ReportTable();
+
+inline const QString kNoRecordsMessage = QStringLiteral("Ingen poster funnet for rapport");
+// The two tax reports are built with the tax computations; until then they say so.
+inline const QString kTaxReportLaterMessage =
+    QStringLiteral("Rapporten «%1» kommer med skatteberegningene og kan ikke lages ennå.");
+
+// The tax-year question of "Latent Resultat" and "Detaljert til Selvangivelse".
+inline const Question kTaxYearQuestion{QStringLiteral("report.taxYear"), QuestionKind::Input,
+                                       QStringLiteral("Hvilket år vil du kjøre skatte-rapport for (i år eller ifjor)?"),
+                                       Buttons::Ok, QStringLiteral("Angi År")};
+
+// Esc during a report.
+inline const Question kCancelReportQuestion{QStringLiteral("report.cancel"), QuestionKind::Confirmation,
+                                            QStringLiteral("Vil du avbryte rapportgenereringen ?"), Buttons::YesNo,
+                                            QStringLiteral("ESC trykket")};
+
+// AskTaxYear: the current year when the answer is that year or no number; any other answer,
+// a cancelled box too, means last year. Sets TaxYearStart, TaxYearEnd and TaxYearIsCurrent,
+// and for "Latent Resultat" of last year makes CurrentReportName "Latent Resultat, ifjor".
+void AskTaxYear(Session &session);
+
+// The request of a report by name, as the activation of the report window takes it: an empty
+// name is "Realisert Gevinst"; the reports of a tax year ask for it.
+void RequestReport(Session &session, const QString &name);
+
+// Whether the pipeline builds the report (the tax reports come with the tax computations).
+bool IsBuiltReport(const QString &name);
+
+// The two patterns of "Kjøp/Salgs Liste" ("*" and "?" as wildcards); blank applies no filter.
+struct TradeListFilter {
+    QString tickerPattern;
+    QString transPattern;
+};
+
+// The report period; an invalid date leaves that end of the period open.
+struct ReportPeriod {
+    QDate start;
+    QDate end;
+};
+// The period saved in the settings record, which the report window uses.
+ReportPeriod ReportPeriodFromSettings(Session &session);
+
+// The cells of the row being built and what its computation tells the row placement.
+inline constexpr int kRowCellCount = 16;
+struct RowBuffer {
+    std::array<QVariant, kRowCellCount> RowCells;
+    std::array<QVariant, kRowCellCount> PreviousRow;
+    bool ContinuesGroup = false;
+    double RowQuantity = 0;
+};
+
+// A report as its window shows it: row 0 holds the column titles, then the data rows, the
+// empty row of the per-record reports and the totals row; every row has one text per column.
+struct ReportGrid {
+    QString name;
+    QVector<QStringList> rows;
+    QVector<bool> rightAligned;  // per column
+    bool noRecords = false;      // the record source was empty: only the title row
+    ReportPeriod shownPeriod;    // the dates of the period labels
+    QString selection;           // Utvalg: the WHERE clause without "WHERE (" and its final ")"
+};
+
+// LagRapport: generates the report CurrentReportName names over the period. Reads, never writes,
+// except that "Urealisert Gevinst" first registers a lot's missing security through two input
+// boxes. Progress goes to the prompter; a break the user confirms ends it without totals.
+ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeListFilter &tradeList = {});
