@@ -1,15 +1,40 @@
 // report
 #include "Cli.h"
 
+#include "reports/Criteria.h"
 #include "reports/Reports.h"
 
+#include <QFile>
+
 namespace {
+
+// The criteria file's choices kept in the session for this run, as the criteria window keeps
+// them. A line the window would refuse is a refusal with its line number.
+void useCriteriaFile(Session &session, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UsageError(QStringLiteral("--criteria: kan ikke lese filen %1: %2").arg(path, file.errorString()));
+    ReportCriteria criteria;
+    CriteriaSql sql;
+    try {
+        criteria = ReadCriteriaText(QString::fromUtf8(file.readAll()), session.today(), session.notation);
+        sql = CriteriaToSql(criteria, session.today(), session.notation);
+    } catch (const CriteriaError &error) {
+        throw Refusal(error.problem().message);
+    }
+    session.CriteriaTable = criteria.table;
+    session.CriteriaWhere = sql.condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + sql.condition;
+    session.CriteriaValues = sql.values;
+    session.CriteriaOrderBy = sql.orderBy;
+    session.CriteriaSortFields = sql.orderBy;
+}
 
 int runReport(CliContext &context, const QStringList &args)
 {
     const QString command = QStringLiteral("report");
     const Options options =
-        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans"});
+        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans", "--criteria"});
     const QString name = oneWord(options, command, QStringLiteral("NAVN"));
     Session &session = context.session;
     if (!ReportTable().contains(name))
@@ -39,6 +64,8 @@ int runReport(CliContext &context, const QStringList &args)
     if (options.has(QStringLiteral("--to")))
         period.end = parseDate(QStringLiteral("--to"), options.value(QStringLiteral("--to")), session);
 
+    if (options.has(QStringLiteral("--criteria")))
+        useCriteriaFile(session, options.value(QStringLiteral("--criteria")));
     RequestReport(session, name);
     const ReportGrid grid = LagRapport(session, period,
                                        {options.value(QStringLiteral("--ticker")), options.value(QStringLiteral("--trans"))});
@@ -56,7 +83,7 @@ int runReport(CliContext &context, const QStringList &args)
 
 const RegisterCommands registered{
     {QStringLiteral("report"),
-     QStringLiteral("NAVN [--from D] [--to D] [--tax-year current|last] [--ticker MØNSTER] [--trans MØNSTER]"),
+     QStringLiteral("NAVN [--from D] [--to D] [--tax-year current|last] [--ticker MØNSTER] [--trans MØNSTER] [--criteria FIL]"),
      QStringLiteral("viser rapporten som rapportvinduet viser den, med tabulator mellom cellene"), runReport, true},
 };
 

@@ -5,6 +5,8 @@
 #include "settings/Portfolio.h"
 #include "settings/Session.h"
 
+#include <QFile>
+
 namespace {
 
 // NHY bought in three lots and sold over all three, with a dividend; ORK bought and held.
@@ -101,7 +103,7 @@ TEST(CliReport, RefusalsAndTheEmptyReport)
         {{"report", "Utbytte", "--tax-year", "last"}, 2, "--tax-year"},
         {{"report", "Latent Resultat", "--tax-year", "forrige"}, 2, "--tax-year"},
         {{"report", "Utbytte", "--from", "xx"}, 2, "--from"},
-        {{"report", "Utbytte", "--criteria", "fil.txt"}, 2, "--criteria"},
+        {{"report", "Utbytte", "--criteria", "finnes-ikke.txt"}, 2, "--criteria"},
     };
     for (const Case &c : cases) {
         const CliResult result = cli.run(c.arguments);
@@ -128,4 +130,28 @@ TEST(CliReport, TaxYearAndTradeListPatterns)
     ASSERT_EQ(orkla.exitCode, 0) << orkla.err.toStdString();
     EXPECT_TRUE(orkla.out.contains("\tK4\tORK\tKjøp\t"));
     EXPECT_FALSE(orkla.out.contains("NHY"));
+}
+
+TEST(CliReport, ACriteriaFileFiltersTheReportAndABadLineIsRefusedWithItsNumber)
+{
+    CliRunner cli;
+    buildPortfolio(cli);
+    const auto writeFile = [&](const QString &name, const QByteArray &text) {
+        const QString path = cli.folder + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    };
+    const QString nhyOnly =
+        writeFile("nhy.txt", "# NHY only, newest first\nAksjekjøp\tTicker\t=\tnhy\nsort\tAksjekjøp\tDato\tdesc\n");
+    const CliResult filtered = cli.run({"report", report::Aksjeoversikt, "--criteria", nhyOnly});
+    ASSERT_EQ(filtered.exitCode, 0) << filtered.err.toStdString();
+    EXPECT_TRUE(filtered.out.contains("\nNHY\t"));
+    EXPECT_FALSE(filtered.out.contains("ORK"));
+
+    const QString badValue = writeFile("bad.txt", "# comment\nAksjekjøp\tAntall\t>\tmange\n");
+    const CliResult refused = cli.run({"report", report::Aksjeoversikt, "--criteria", badValue});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "Linje 2: Antall må være et tall\n");
 }
