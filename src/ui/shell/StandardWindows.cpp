@@ -2,6 +2,7 @@
 
 #include "actions/ActionWindows.h"
 #include "register/RegisterWindows.h"
+#include "reports/ReportWindows.h"
 #include "shell/frmFasteData.h"
 #include "shell/frmMain.h"
 #include "transactions/CashWindows.h"
@@ -14,4 +15,5 @@ void RegisterStandardWindows(frmMain &main)
     RegisterCashWindows(main);
     RegisterTradeWindows(main);
     RegisterActionWindows(main);
+    RegisterReportWindows(main);
 }

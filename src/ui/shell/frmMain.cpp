@@ -211,6 +211,9 @@ void frmMain::buildMenus()
                                            m_session.CurrentReportName = report;
                                            m_session.NewReportRequested = true;
                                            openByMenu(QStringLiteral("frmRapport"));
+                                           // A report window that was active already is not
+                                           // activated again, so it is asked directly.
+                                           reportToActiveWindow();
                                        });
         action->setProperty("index", row);
     }
@@ -569,6 +572,17 @@ void frmMain::openByMenu(const QString &window)
     } catch (const std::exception &error) {
         prompter().inform(ErrorText(error));
     }
+}
+
+void frmMain::reportToActiveWindow()
+{
+    if (!m_session.NewReportRequested)
+        return;
+    QMdiSubWindow *active = m_mdi->activeSubWindow();
+    if (!active || active->widget()->objectName() != QStringLiteral("frmRapport"))
+        return;
+    if (auto *report = dynamic_cast<RecordWindow *>(active->widget()))
+        report->Activated();
 }
 
 void frmMain::openWithRetry(const QString &window)

@@ -89,6 +89,8 @@ private:
     void cmdViewRecord();
     void cmdPrint();
     void openByMenu(const QString &window);
+    // Builds a report requested from the report menu when the report window was active already.
+    void reportToActiveWindow();
     void openWithRetry(const QString &window);
     void printSetup();
     void exitProgram();

@@ -1,0 +1,9 @@
+#include "reports/ReportWindows.h"
+
+#include "reports/frmRapport.h"
+#include "shell/frmMain.h"
+
+void RegisterReportWindows(frmMain &main)
+{
+    main.registerWindow(QStringLiteral("frmRapport"), [](frmMain &m) { return new frmRapport(m); });
+}

@@ -1,0 +1,416 @@
+#include "reports/frmRapport.h"
+
+#include "data/Conversions.h"
+#include "data/Format.h"
+#include "reports/GridFile.h"
+#include "settings/Session.h"
+#include "settings/Settings.h"
+#include "shell/CommandSteps.h"
+#include "shell/frmMain.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Rapport");
+const QString kFontFamily = QStringLiteral("Times New Roman");
+constexpr double kBaseFontSize = 8;
+constexpr double kTitleFontSize = 14;
+
+const Question kCopyTitlesQuestion{QStringLiteral("report.copyTitles"), QuestionKind::Choice,
+                                   QStringLiteral("Do you want to copy the column titles to?"), Buttons::YesNo,
+                                   QStringLiteral("Copy Table")};
+const Question kPeriodStartQuestion{QStringLiteral("report.periodStart"), QuestionKind::Input,
+                                    QStringLiteral("Startdato for Rapport :"), Buttons::Ok,
+                                    QStringLiteral("Rapportverdi")};
+const Question kPeriodEndQuestion{QStringLiteral("report.periodEnd"), QuestionKind::Input,
+                                  QStringLiteral("Sluttdato for Rapport :"), Buttons::Ok,
+                                  QStringLiteral("Rapportverdi")};
+const Question kTickerPatternQuestion{QStringLiteral("report.tickerPattern"), QuestionKind::Input,
+                                      QStringLiteral("Hvilken aksje vil du ha med i rapporten:"), Buttons::Ok};
+const Question kTransPatternQuestion{QStringLiteral("report.transPattern"), QuestionKind::Input,
+                                     QStringLiteral("Hvilke transnummer vil du ha med i rapporten:"), Buttons::Ok};
+const QString kNotADateMessage = QStringLiteral("«%1» er ingen dato.");
+
+// The reports of the window's own "&Aktuell" menu; "Utbytte" keeps its old caption.
+const struct {
+    const char *caption;
+    const QString &report;
+} kOwnReports[] = {
+    {"&Verdipapirer", report::Verdipapirer},
+    {"&Aksjeoversikt", report::Aksjeoversikt},
+    {"&Urealisert Gevinst", report::UrealisertGevinst},
+    {"&Realisert Gevinst", report::RealisertGevinst},
+    {"U&tbytte Gevinst", report::Utbytte},
+    {"&Detaljert til Selvangivelse", report::DetaljertTilSelvangivelse},
+};
+
+constexpr double kZoomFactors[] = {0.6, 0.8, 1.0, 1.2, 1.4};
+
+bool asksTaxYear(const QString &name)
+{
+    return name == report::LatentResultat || name == report::DetaljertTilSelvangivelse;
+}
+
+QLabel *headerLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+frmRapport::frmRapport(frmMain &main, QWidget *parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("frmRapport"));
+    setWindowTitle(kCaption);
+
+    m_tittel = headerLabel(QStringLiteral("RapportTittel"), this);
+    m_firmanavn = headerLabel(QStringLiteral("Firmanavn"), this);
+    m_logo = headerLabel(QStringLiteral("bmpFirmalogo"), this);
+    m_datoTxt = headerLabel(QStringLiteral("Datotxt"), this);
+    m_datoTxt->setText(QStringLiteral("Dato :"));
+    m_dato = headerLabel(QStringLiteral("Dato"), this);
+    m_fra = headerLabel(QStringLiteral("Fra"), this);
+    m_fra->setText(QStringLiteral("Utvalg fra"));
+    m_datoStart = headerLabel(QStringLiteral("Dato_Start"), this);
+    m_til = headerLabel(QStringLiteral("Til"), this);
+    m_til->setText(QStringLiteral("Til"));
+    m_datoSlutt = headerLabel(QStringLiteral("Dato_Slutt"), this);
+    // The selection is printed with the report, not shown on screen.
+    m_utvalg = headerLabel(QStringLiteral("Utvalg"), this);
+    m_utvalg->hide();
+
+    m_tabell = new QTableWidget(this);
+    m_tabell->setObjectName(QStringLiteral("Tabell"));
+    m_tabell->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tabell->verticalHeader()->hide();
+    m_tabell->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_tabell->setWordWrap(true);
+
+    auto *header = new QGridLayout;
+    header->addWidget(m_logo, 0, 0, 2, 1);
+    header->addWidget(m_tittel, 0, 1, 1, 4);
+    header->addWidget(m_datoTxt, 0, 5, Qt::AlignRight);
+    header->addWidget(m_dato, 0, 6);
+    header->addWidget(m_firmanavn, 1, 1, 1, 4);
+    header->addWidget(m_fra, 1, 5, Qt::AlignRight);
+    header->addWidget(m_datoStart, 1, 6);
+    header->addWidget(m_til, 2, 5, Qt::AlignRight);
+    header->addWidget(m_datoSlutt, 2, 6);
+    header->setColumnStretch(4, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    buildMenus();
+    layout->addLayout(header);
+    layout->addWidget(m_tabell, 1);
+
+    // Esc asks the generation to stop; the core asks whether it really should.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { m_main.session().BreakRequested = true; });
+    auto *copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert), this);
+    copyKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(copyKey, &QShortcut::activated, this, &frmRapport::CopyGrid);
+
+    setZoom(1);
+}
+
+void frmRapport::buildMenus()
+{
+    auto *bar = new QMenuBar(this);
+    bar->setNativeMenuBar(false);
+    layout()->setMenuBar(bar);
+
+    m_rapportMenu = bar->addMenu(QStringLiteral("&Rapport"));
+    m_rapportMenu->setObjectName(QStringLiteral("Rapport"));
+    QMenu *aktuell = m_rapportMenu->addMenu(QStringLiteral("&Aktuell"));
+    for (const auto &own : kOwnReports) {
+        const QString name = own.report;
+        aktuell->addAction(QString::fromUtf8(own.caption), this, [this, name] { requestFromOwnMenu(name); });
+    }
+    m_rapportMenu->addAction(QStringLiteral("&Latent Resultat"), this, [this] {
+        Session &session = m_main.session();
+        session.CurrentReportName = report::LatentResultat;
+        AskTaxYear(session);
+        LagRapport();
+    });
+    m_rapportMenu->addAction(QStringLiteral("&Kriterier"), this, &frmRapport::askCriteria);
+    m_rapportMenu->addAction(QStringLiteral("&Periode..."), this, &frmRapport::askPeriod);
+    m_rapportMenu->addSeparator();
+    m_rapportMenu->addAction(QStringLiteral("&Hovedmeny"), this, [this] { frmMain::closeChildWindow(this); });
+
+    QMenu *tabell = bar->addMenu(QStringLiteral("&Tabell"));
+    QAction *kopier = tabell->addAction(QStringLiteral("&Kopier"), this, &frmRapport::CopyGrid);
+    kopier->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    kopier->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QMenu *størrelse = tabell->addMenu(QStringLiteral("St&ørrelse"));
+    m_zoomGroup = new QActionGroup(this);
+    for (const double factor : kZoomFactors) {
+        QAction *action = størrelse->addAction(QStringLiteral("%1%").arg(qRound(factor * 100)), this,
+                                               [this, factor] { setZoom(factor); });
+        action->setCheckable(true);
+        action->setData(factor);
+        m_zoomGroup->addAction(action);
+    }
+    tabell->addAction(QStringLiteral("Lagre som fil..."), this, &frmRapport::saveAsFile);
+}
+
+void frmRapport::Activated()
+{
+    Session &session = m_main.session();
+    if (!session.NewReportRequested)
+        return;
+    const auto requestDone = qScopeGuard([&session] { session.NewReportRequested = false; });
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->showMaximized();
+    if (asksTaxYear(session.CurrentReportName) && IsBuiltReport(session.CurrentReportName))
+        AskTaxYear(session);
+    readHeader();
+    setZoom(1);
+    LagRapport();
+}
+
+void frmRapport::requestFromOwnMenu(const QString &name)
+{
+    m_main.session().CurrentReportName = name;
+    m_tittel->setText(name);
+    LagRapport();
+}
+
+void frmRapport::readHeader()
+{
+    Session &session = m_main.session();
+    const SettingsForm settings = ReadSettingsForm(session);
+    m_firmanavn->setText(settings.Firmanavn);
+    m_logo->clear();
+    if (!settings.FirmaLogo.isEmpty() && QFile::exists(settings.FirmaLogo)) {
+        const QPixmap logo(settings.FirmaLogo);
+        if (!logo.isNull())
+            m_logo->setPixmap(logo.scaledToHeight(48, Qt::SmoothTransformation));
+    }
+    m_dato->setText(DateText(session.today(), session.notation));
+}
+
+void frmRapport::LagRapport()
+{
+    Session &session = m_main.session();
+    if (session.CurrentReportName.isEmpty())
+        session.CurrentReportName = report::RealisertGevinst;
+    const QString name = session.CurrentReportName;
+    m_tittel->setText(name);
+    if (!IsBuiltReport(name)) {
+        clearGrid();
+        m_main.prompter().inform(kTaxReportLaterMessage.arg(name));
+        return;
+    }
+
+    m_rapportMenu->setEnabled(false);
+    const auto menuBack = qScopeGuard([this] { m_rapportMenu->setEnabled(true); });
+    try {
+        WaitCursor wait;
+        m_report = ::LagRapport(session, ReportPeriodFromSettings(session), m_tradeList);
+    } catch (const std::exception &error) {
+        m_main.prompter().status({});
+        m_main.prompter().inform(ErrorText(error));
+        return;
+    }
+    m_tittel->setText(session.CurrentReportName);
+    m_utvalg->setText(m_report.selection);
+    showPeriodLabels();
+    showGrid();
+    if (m_report.noRecords)
+        m_main.prompter().inform(kNoRecordsMessage);
+}
+
+void frmRapport::showPeriodLabels()
+{
+    const QString &name = m_report.name;
+    const bool anyPeriod = name != report::Verdipapirer;
+    const bool onlyEnd = name == report::UrealisertGevinst || name == report::Aksjeoversikt;
+    m_fra->setVisible(anyPeriod && !onlyEnd);
+    m_datoStart->setVisible(anyPeriod && !onlyEnd);
+    m_til->setVisible(anyPeriod);
+    m_datoSlutt->setVisible(anyPeriod);
+    m_til->setText(onlyEnd ? QStringLiteral("Til dato :") : QStringLiteral("Til"));
+    const Notation &notation = m_main.session().notation;
+    m_datoStart->setText(FormatDate(m_report.shownPeriod.start, kFormatDayMonthNameFullYear, notation));
+    m_datoSlutt->setText(FormatDate(m_report.shownPeriod.end, kFormatDayMonthNameFullYear, notation));
+}
+
+void frmRapport::clearGrid()
+{
+    m_report = {};
+    m_tabell->clear();
+    m_tabell->setRowCount(0);
+    m_tabell->setColumnCount(0);
+    m_utvalg->clear();
+}
+
+void frmRapport::showGrid()
+{
+    m_tabell->clear();
+    const QStringList titles = m_report.rows.value(0);
+    m_tabell->setColumnCount(int(titles.size()));
+    m_tabell->setHorizontalHeaderLabels(titles);
+    m_tabell->setRowCount(int(m_report.rows.size()) - 1);
+    for (int row = 1; row < m_report.rows.size(); ++row) {
+        const QStringList &cells = m_report.rows.at(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *item = new QTableWidgetItem(cells.at(column));
+            const bool right = m_report.rightAligned.value(column);
+            item->setTextAlignment(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
+            m_tabell->setItem(row - 1, column, item);
+        }
+    }
+    fitColumns();
+}
+
+void frmRapport::fitColumns()
+{
+    const int columns = m_tabell->columnCount();
+    if (columns == 0)
+        return;
+    // Columns share the grid's width equally; one whose cells need more gets what they need.
+    m_tabell->resizeColumnsToContents();
+    const int share = qMax(1, m_tabell->viewport()->width() / columns);
+    for (int column = 0; column < columns; ++column)
+        m_tabell->setColumnWidth(column, qMax(share, m_tabell->columnWidth(column)));
+}
+
+void frmRapport::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void frmRapport::setZoom(double factor)
+{
+    m_zoom = factor;
+    for (QAction *action : m_zoomGroup->actions())
+        action->setChecked(qFuzzyCompare(action->data().toDouble(), factor));
+    const auto font = [factor](double size, bool bold) {
+        QFont f(kFontFamily);
+        f.setPointSizeF(size * factor);
+        f.setBold(bold);
+        return f;
+    };
+    m_tittel->setFont(font(kTitleFontSize, true));
+    m_firmanavn->setFont(font(kBaseFontSize * 1.5, true));
+    for (QLabel *label : {m_datoTxt, m_dato, m_fra, m_datoStart, m_til, m_datoSlutt})
+        label->setFont(font(kBaseFontSize * 1.25, false));
+    m_tabell->setFont(font(kBaseFontSize, false));
+    m_tabell->horizontalHeader()->setFont(font(kBaseFontSize, true));
+    m_tabell->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_tabell->font()).height() + 4);
+    fitColumns();
+}
+
+void frmRapport::CopyGrid()
+{
+    const QList<QTableWidgetSelectionRange> ranges = m_tabell->selectedRanges();
+    if (ranges.isEmpty())
+        return;
+    // The block from the first selected cell to the last, as one rectangle.
+    int top = ranges.first().topRow(), bottom = ranges.first().bottomRow();
+    int left = ranges.first().leftColumn(), right = ranges.first().rightColumn();
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        top = qMin(top, range.topRow());
+        bottom = qMax(bottom, range.bottomRow());
+        left = qMin(left, range.leftColumn());
+        right = qMax(right, range.rightColumn());
+    }
+    QString text;
+    if (m_main.prompter().ask(kCopyTitlesQuestion) == Answer::Yes) {
+        for (int column = left; column <= right; ++column)
+            text += m_report.rows.value(0).value(column) + QLatin1Char('\t');
+        text += QStringLiteral("\r\n");
+    }
+    QStringList lines;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column = left; column <= right; ++column) {
+            const QTableWidgetItem *item = m_tabell->item(row, column);
+            cells << (item ? item->text() : QString());
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    text += lines.join(QLatin1Char('\r'));
+    QApplication::clipboard()->setText(text);
+}
+
+void frmRapport::askPeriod()
+{
+    Session &session = m_main.session();
+    SettingsForm settings = ReadSettingsForm(session);
+    const ReportPeriod stored = ReportPeriodFromSettings(session);
+    const QString shortFormat = QStringLiteral("dd/MM/yy");
+    const std::optional<QString> start =
+        m_main.prompter().input(kPeriodStartQuestion.withDefaultText(stored.start.toString(shortFormat)));
+    if (!start || start->trimmed().isEmpty())
+        return;
+    const std::optional<QString> end =
+        m_main.prompter().input(kPeriodEndQuestion.withDefaultText(stored.end.toString(shortFormat)));
+    if (!end || end->trimmed().isEmpty())
+        return;
+    for (const QString &typed : {*start, *end}) {
+        if (!DateValueFromText(typed, session.today(), session.notation).isValid()) {
+            m_main.prompter().inform(kNotADateMessage.arg(typed));
+            return;
+        }
+    }
+    settings.Start_Dato = *start;
+    settings.Slutt_Dato = *end;
+    const QString refusal = SaveSettingsForm(session, settings);
+    if (!refusal.isEmpty()) {
+        m_main.prompter().inform(refusal);
+        return;
+    }
+    LagRapport();
+}
+
+void frmRapport::askCriteria()
+{
+    Session &session = m_main.session();
+    if (session.CurrentReportName != report::KjøpSalgsListe) {
+        if (m_main.hasWindow(QStringLiteral("frmCriteria")))
+            RunStep(m_main.prompter(), [this] { m_main.openWindow(QStringLiteral("frmCriteria")); });
+        return;
+    }
+    const std::optional<QString> ticker =
+        m_main.prompter().input(kTickerPatternQuestion.withDefaultText(m_tradeList.tickerPattern));
+    if (!ticker)
+        return;
+    const std::optional<QString> trans =
+        m_main.prompter().input(kTransPatternQuestion.withDefaultText(m_tradeList.transPattern));
+    if (!trans)
+        return;
+    m_tradeList = {*ticker, *trans};
+    LagRapport();
+}
+
+void frmRapport::saveAsFile()
+{
+    if (m_report.rows.isEmpty())
+        return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Lagre rapporten som fil"), m_report.name + QStringLiteral(".txt"),
+        QStringLiteral("Tabulatorseparert tekst (*.txt *.tsv);;Semikolonseparert tekst (*.csv)"));
+    if (path.isEmpty())
+        return;
+    RunStep(m_main.prompter(), [&] { WriteGridFile(m_report, path, m_main.session().notation); });
+}

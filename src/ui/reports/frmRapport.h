@@ -1,0 +1,72 @@
+#pragma once
+
+#include "reports/Reports.h"
+#include "shell/RecordWindow.h"
+
+#include <QWidget>
+
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QTableWidget;
+class frmMain;
+
+// The report window: one report at a time, a header block (title, investor, today, period)
+// above the grid of the report's cells. The core builds the grid; this window asks for it,
+// shows it, and offers the period, copying, zoom and saving the grid as a file.
+class frmRapport : public QWidget, public RecordWindow, public ReportBuilder {
+    Q_OBJECT
+public:
+    explicit frmRapport(frmMain &main, QWidget *parent = nullptr);
+
+    bool ShowsRecordToolbar() const override { return false; }
+    // Builds the report the main window's report menu requested, once per request.
+    void Activated() override;
+    // Builds the report CurrentReportName names over the settings' period.
+    void LagRapport() override;
+    // Copies the selected cells, with the column titles when the user wants them.
+    void CopyGrid() override;
+
+    // The report last built, as the grid shows it.
+    const ReportGrid &report() const { return m_report; }
+    double zoom() const { return m_zoom; }
+    void setZoom(double factor);
+
+    // "&Periode...": asks both dates, saves them in the settings and builds the report again.
+    void askPeriod();
+    // "&Kriterier": the two patterns of "Kjøp/Salgs Liste", or the criteria window.
+    void askCriteria();
+    // "Lagre som fil...": the grid as a text file for a spreadsheet.
+    void saveAsFile();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMenus();
+    void requestFromOwnMenu(const QString &name);
+    void readHeader();
+    void showPeriodLabels();
+    void showGrid();
+    void clearGrid();
+    void fitColumns();
+
+    frmMain &m_main;
+    ReportGrid m_report;
+    TradeListFilter m_tradeList;
+    double m_zoom = 1;
+
+    QMenu *m_rapportMenu = nullptr;
+    QActionGroup *m_zoomGroup = nullptr;
+    QLabel *m_tittel = nullptr;
+    QLabel *m_firmanavn = nullptr;
+    QLabel *m_logo = nullptr;
+    QLabel *m_datoTxt = nullptr;
+    QLabel *m_dato = nullptr;
+    QLabel *m_fra = nullptr;
+    QLabel *m_datoStart = nullptr;
+    QLabel *m_til = nullptr;
+    QLabel *m_datoSlutt = nullptr;
+    QLabel *m_utvalg = nullptr;
+    QTableWidget *m_tabell = nullptr;
+};
