@@ -76,6 +76,7 @@ protected:
 
 TEST_F(ReportWindowTest, AReportFromTheMenuShowsTheCoreGridUnderItsTitle)
 {
+    EXPECT_TRUE(item(QStringLiteral("&Rapporter"), report::Verdipapirer)->isEnabled());
     for (const QString &name : {report::Verdipapirer, report::Aksjeoversikt, report::RealisertGevinst,
                                 report::Utbytte, report::Transaksjoner}) {
         SCOPED_TRACE(name.toStdString());

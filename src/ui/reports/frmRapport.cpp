@@ -216,6 +216,8 @@ void frmRapport::LagRapport()
     m_tittel->setText(name);
     if (!IsBuiltReport(name)) {
         clearGrid();
+        for (QLabel *label : {m_fra, m_datoStart, m_til, m_datoSlutt})
+            label->hide();
         m_main.prompter().inform(kTaxReportLaterMessage.arg(name));
         return;
     }
