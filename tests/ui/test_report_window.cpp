@@ -173,8 +173,11 @@ TEST_F(ReportWindowTest, CopyingAsksWhetherTheTitlesComeAlong)
     EXPECT_EQ(QApplication::clipboard()->text(), titles.at(0) + '\t' + titles.at(1) + "\t\r\n" + first.at(0) + '\t' +
                                                       first.at(1));
 
+    // Ctrl+C in the grid copies the same block.
     prompter().expect(QStringLiteral("report.copyTitles"), Answer::No);
-    window->CopyGrid();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    prompter().verifyAllUsed();
     EXPECT_EQ(QApplication::clipboard()->text(), first.at(0) + '\t' + first.at(1));
 }
 
@@ -189,7 +192,7 @@ TEST_F(ReportWindowTest, ThePeriodIsSavedInTheSettingsAndTheReportBuiltAgain)
     window->askPeriod();
     EXPECT_EQ(ReportPeriodFromSettings(session()).start, QDate(2003, 1, 1));
 
-    prompter().expectInput(QStringLiteral("report.periodStart"), QStringLiteral("01.05.2003"));
+    prompter().expectInput(QStringLiteral("report.periodStart"), QStringLiteral("01/05/03"));  // as the box offers dates
     prompter().expectInput(QStringLiteral("report.periodEnd"), QStringLiteral("30.06.2003"));
     window->askPeriod();
     prompter().verifyAllUsed();

@@ -156,9 +156,8 @@ void frmRapport::buildMenus()
     m_rapportMenu->addAction(QStringLiteral("&Hovedmeny"), this, [this] { frmMain::closeChildWindow(this); });
 
     QMenu *tabell = bar->addMenu(QStringLiteral("&Tabell"));
-    QAction *kopier = tabell->addAction(QStringLiteral("&Kopier"), this, &frmRapport::CopyGrid);
-    kopier->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    kopier->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Ctrl+C belongs to the main window's "Kopier", which copies the grid of this window.
+    tabell->addAction(QStringLiteral("&Kopier"), this, &frmRapport::CopyGrid);
     QMenu *størrelse = tabell->addMenu(QStringLiteral("St&ørrelse"));
     m_zoomGroup = new QActionGroup(this);
     for (const double factor : kZoomFactors) {
