@@ -205,6 +205,26 @@ TEST_F(ReportWindowTest, ThePeriodIsSavedInTheSettingsAndTheReportBuiltAgain)
     EXPECT_EQ(window->report().rows, coreGrid(report::RealisertGevinst).rows);
 }
 
+TEST_F(ReportWindowTest, TheTradeListAsksItsTwoPatternsAndIsBuiltAgain)
+{
+    frmRapport *window = openFromMenu(report::KjøpSalgsListe);
+    ASSERT_NE(window, nullptr);
+    prompter().expectInput(QStringLiteral("report.tickerPattern"), QStringLiteral("NH*"));
+    prompter().expectInput(QStringLiteral("report.transPattern"), QString());
+    window->askCriteria();
+    prompter().verifyAllUsed();
+
+    session().CurrentReportName = report::KjøpSalgsListe;
+    const ReportGrid expected = LagRapport(session(), ReportPeriodFromSettings(session()), {"NH*", ""});
+    EXPECT_EQ(window->report().rows, expected.rows);
+    EXPECT_NE(expected.rows, coreGrid(report::KjøpSalgsListe).rows);
+
+    // A cancelled box keeps the patterns.
+    prompter().expectInput(QStringLiteral("report.tickerPattern"), std::nullopt);
+    window->askCriteria();
+    EXPECT_EQ(window->report().rows, expected.rows);
+}
+
 TEST_F(ReportWindowTest, ZoomScalesTheGridFont)
 {
     frmRapport *window = openFromMenu(report::Verdipapirer);
