@@ -1,6 +1,7 @@
 #include "PortfolioBuilder.h"
 #include "ShellFixture.h"
 
+#include "data/Conversions.h"
 #include "reports/Reports.h"
 #include "reports/frmRapport.h"
 #include "settings/Settings.h"
@@ -223,6 +224,23 @@ TEST_F(ReportWindowTest, TheTradeListAsksItsTwoPatternsAndIsBuiltAgain)
     prompter().expectInput(QStringLiteral("report.tickerPattern"), std::nullopt);
     window->askCriteria();
     EXPECT_EQ(window->report().rows, expected.rows);
+}
+
+TEST_F(ReportWindowTest, TheSumButtonAddsUpTheSelectedNumbers)
+{
+    frmRapport *window = openFromMenu(report::Utbytte);
+    ASSERT_NE(window, nullptr);
+    auto *table = window->findChild<QTableWidget *>(QStringLiteral("Tabell"));
+    const int last = table->columnCount() - 1;
+    // The amounts of the data rows and their tickers, which count nothing, without the totals.
+    table->setRangeSelected(QTableWidgetSelectionRange(0, last, table->rowCount() - 3, last), true);
+    table->setRangeSelected(QTableWidgetSelectionRange(0, 0, table->rowCount() - 3, 0), true);
+    window->sumSelection(false);
+    const QString summen = label(*window, QStringLiteral("Summen"));
+    EXPECT_EQ(summen, table->item(table->rowCount() - 1, last)->text());
+
+    window->sumSelection(true);
+    EXPECT_DOUBLE_EQ(NumberOrZero(label(*window, QStringLiteral("Summen"))), 2 * NumberOrZero(summen));
 }
 
 TEST_F(ReportWindowTest, ZoomScalesTheGridFont)

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTableWidget>
@@ -103,6 +104,14 @@ frmRapport::frmRapport(frmMain &main, QWidget *parent) : QWidget(parent), m_main
     m_tabell->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_tabell->setWordWrap(true);
 
+    auto *knappSum = new QPushButton(QStringLiteral("S"), this);
+    knappSum->setObjectName(QStringLiteral("knappSum"));
+    knappSum->setFixedWidth(knappSum->fontMetrics().height() * 2);
+    connect(knappSum, &QPushButton::clicked, this, [this] {
+        sumSelection(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    });
+    m_summen = headerLabel(QStringLiteral("Summen"), this);
+
     auto *header = new QGridLayout;
     header->addWidget(m_logo, 0, 0, 2, 1);
     header->addWidget(m_tittel, 0, 1, 1, 4);
@@ -113,6 +122,8 @@ frmRapport::frmRapport(frmMain &main, QWidget *parent) : QWidget(parent), m_main
     header->addWidget(m_datoStart, 1, 6);
     header->addWidget(m_til, 2, 5, Qt::AlignRight);
     header->addWidget(m_datoSlutt, 2, 6);
+    header->addWidget(knappSum, 2, 0);
+    header->addWidget(m_summen, 2, 1);
     header->setColumnStretch(4, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -352,6 +363,15 @@ void frmRapport::CopyGrid()
     }
     text += lines.join(QLatin1Char('\r'));
     QApplication::clipboard()->setText(text);
+}
+
+void frmRapport::sumSelection(bool addToShown)
+{
+    const Notation &notation = m_main.session().notation;
+    double sum = addToShown ? NumberOrZero(m_summen->text(), notation) : 0;
+    for (const QTableWidgetItem *item : m_tabell->selectedItems())
+        sum += NumberOrZero(item->text(), notation);
+    m_summen->setText(FormatNumber(sum, kFormatStandard, notation));
 }
 
 void frmRapport::askPeriod()

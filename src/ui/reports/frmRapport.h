@@ -38,6 +38,8 @@ public:
     void askCriteria();
     // "Lagre som fil...": the grid as a text file for a spreadsheet.
     void saveAsFile();
+    // The "S" button: the sum of the selected cells; with Ctrl held, added to the sum shown.
+    void sumSelection(bool addToShown);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -68,5 +70,6 @@ private:
     QLabel *m_til = nullptr;
     QLabel *m_datoSlutt = nullptr;
     QLabel *m_utvalg = nullptr;
+    QLabel *m_summen = nullptr;
     QTableWidget *m_tabell = nullptr;
 };
