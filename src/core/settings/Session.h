@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Notation.h"
 #include "data/Prompter.h"
+#include "reports/TaxSummary.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -63,6 +64,8 @@ public:
     bool TaxYearIsCurrent = true;
     QDate TaxYearStart;
     QDate TaxYearEnd;
+    // What the tax reports hand to the tax summary.
+    TaxHandover Handover;
 
     // The kept report criteria.
     QString CriteriaTable;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class Session;
+
+// The figures the tax reports hand to the tax summary: "Detaljert til Selvangivelse" the gains,
+// losses and brokerage of the year's sales, "Latent Resultat" (this year or last) the latent
+// result and the wealth. Cleared when a new report is requested.
+struct TaxHandover {
+    double gains = 0;         // post 301, the sum of the positive gains
+    double losses = 0;        // post 302, the losses as a positive number
+    double brokerage = 0;     // post 303, the brokerage of the year's sales
+    double latentResult = 0;  // the total result of the held lots
+    double wealth = 0;        // the total tax value, "Formue (Likningsverdi)"
+};
+
+// Every figure of the tax summary form, each as the form shows it (rounded to øre): the
+// figures computed from others use the others as shown.
+struct TaxSummaryFigures {
+    int year = 0;  // the tax year; 0 when no tax year is set
+    double wealth = 0;
+    double gains = 0;
+    double losses = 0;
+    double brokerage = 0;
+    double taxableIncome = 0;  // gains − losses − brokerage
+    QString taxableIncomeCaption;  // the post 304 text for a gain or for a loss
+    double incomeTaxPercent = 0;
+    double incomeTax = 0;
+    double wealthTaxPercent = 0;
+    double wealthTax = 0;
+    double net = 0;  // net result after tax
+    double latentResult = 0;
+    double latentTaxPercent = 0;
+    double latentTax = 0;
+    double netLatent = 0;
+};
+
+inline const QString kNettoGainCaption = QStringLiteral("Netto Post 304 på RF-1061, overf. til 3.1.5 (gevinst)");
+inline const QString kNettoLossCaption = QStringLiteral("Netto Post 304 på RF-1061, overf. til 3.3.8 (tap)");
+
+// The form's figures from the handed-over values and the settings' income and wealth tax rates.
+TaxSummaryFigures ComputeTaxSummary(const TaxHandover &handover, double incomeTaxPercent, double wealthTaxPercent,
+                                    QDate taxYearStart);
+
+// The tax summary command: asks the tax year, generates "Latent Resultat" for it and "Detaljert
+// til Selvangivelse", takes the brokerage of the year's sales from the books, and gives the
+// figures. CurrentReportName is "Skatteoppsummering" afterwards. Throws on failure.
+TaxSummaryFigures LagSkatteoppsummering(Session &session);
