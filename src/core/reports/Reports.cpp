@@ -4,6 +4,7 @@
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "register/Register.h"
+#include "reports/Akelius.h"
 #include "reports/ReportQueries.h"
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
@@ -826,11 +827,16 @@ void AskTaxYear(Session &session)
     const bool isNumber = answer && ReadsAsNumber(answer->trimmed(), session.notation);
     const double year = isNumber ? NumberOrZero(answer->trimmed(), session.notation) : 0;
     // Only this year and the year before can be chosen.
-    session.TaxYearIsCurrent = answer && (!isNumber || year == currentYear);
-    const int taxYear = session.TaxYearIsCurrent ? currentYear : currentYear - 1;
+    SetTaxYear(session, answer && (!isNumber || year == currentYear));
+}
+
+void SetTaxYear(Session &session, bool current)
+{
+    session.TaxYearIsCurrent = current;
+    const int taxYear = session.today().year() - (current ? 0 : 1);
     session.TaxYearStart = QDate(taxYear, 1, 1);
     session.TaxYearEnd = QDate(taxYear, 12, 31);
-    if (session.CurrentReportName == report::LatentResultat && !session.TaxYearIsCurrent)
+    if (session.CurrentReportName == report::LatentResultat && !current)
         session.CurrentReportName = report::LatentResultatIfjor;
 }
 
@@ -855,7 +861,9 @@ ReportPeriod ReportPeriodFromSettings(Session &session)
     return {stored.start, stored.end};
 }
 
-ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeListFilter &tradeList)
+namespace {
+
+ReportGrid generateReport(Session &session, const ReportPeriod &period, const TradeListFilter &tradeList)
 {
     if (session.CurrentReportName.isEmpty())
         session.CurrentReportName = report::RealisertGevinst;
@@ -895,6 +903,7 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
     grid.rows << titles;
     if (records.isEmpty()) {
         grid.noRecords = true;
+        grid.complete = true;
         return grid;
     }
 
@@ -911,6 +920,7 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
 
     const QStringList emptyRow(columns, QString());
     grid.rows << emptyRow << emptyRow;
+    grid.firstDataRow = grid.dataRowsEnd = int(grid.rows.size()) - 1;
     RowBuffer buffer;
     bool firstIncluded = true;
     double previousGroupQuantity = 0;
@@ -944,6 +954,7 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
                 (definition->placement == Placement::PerHeldGroup && newGroup && previousGroupQuantity != 0))
                 grid.rows << emptyRow;
             writeRow(int(grid.rows.size()) - 1);
+            grid.dataRowsEnd = int(grid.rows.size());
             if (definition->placement == Placement::PerRecord ||
                 (definition->placement == Placement::PerHeldRecord && buffer.RowQuantity != 0))
                 grid.rows << emptyRow;
@@ -990,7 +1001,30 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
         if (totalsIndex == grid.rows.size())
             grid.rows << emptyRow;
         writeRow(totalsIndex);
+        grid.totalsRow = totalsIndex;
+        grid.dataRowsEnd = qMin(grid.dataRowsEnd, totalsIndex);
     }
+    grid.complete = true;
     session.prompter().status({});
+    return grid;
+}
+
+bool asksTaxYear(const QString &name)
+{
+    return name == report::LatentResultat || name == report::DetaljertTilSelvangivelse;
+}
+
+} // namespace
+
+ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeListFilter &tradeList)
+{
+    if (!session.AkeliusMode)
+        return generateReport(session, period, tradeList);
+    // The export runs without the report window's activation, so it asks its questions here.
+    if (asksTaxYear(session.CurrentReportName))
+        AskTaxYear(session);
+    const QString prefix = AkeliusLinePrefix(session);
+    ReportGrid grid = generateReport(session, period, tradeList);
+    WriteAkeliusFile(session, grid, prefix);
     return grid;
 }

@@ -48,6 +48,8 @@ inline const Question kCancelReportQuestion{QStringLiteral("report.cancel"), Que
 // a cancelled box too, means last year. Sets TaxYearStart, TaxYearEnd and TaxYearIsCurrent,
 // and for "Latent Resultat" of last year makes CurrentReportName "Latent Resultat, ifjor".
 void AskTaxYear(Session &session);
+// Sets the tax year to this year or the one before, as an answer to the tax-year question does.
+void SetTaxYear(Session &session, bool current);
 
 // The request of a report by name, as the activation of the report window takes it: an empty
 // name is "Realisert Gevinst"; the reports of a tax year ask for it.
@@ -88,9 +90,15 @@ struct ReportGrid {
     bool noRecords = false;      // the record source was empty: only the title row
     ReportPeriod shownPeriod;    // the dates of the period labels
     QString selection;           // Utvalg: the WHERE clause without "WHERE (" and its final ")"
+    bool complete = false;       // the generation ran to its end; one stopped with Esc has no totals
+    int firstDataRow = 0;        // the records' rows are [firstDataRow, dataRowsEnd)
+    int dataRowsEnd = 0;
+    int totalsRow = -1;          // -1: the report has none (or was stopped)
 };
 
 // LagRapport: generates the report CurrentReportName names over the period. Reads, never writes,
 // except that "Urealisert Gevinst" first registers a lot's missing security through two input
 // boxes. Progress goes to the prompter; a break the user confirms ends it without totals.
+// With AkeliusMode set it first asks what the report window's activation would ask (the tax
+// year of the tax reports) and the Akelius code, and writes the finished report to Akelius.txt.
 ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeListFilter &tradeList = {});

@@ -1,0 +1,156 @@
+#include "ReportFixture.h"
+
+#include "data/Codec1252.h"
+#include "reports/Akelius.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The shared report portfolio with a sale of a security whose name needs the code page's æ, ø
+// and å, exported while the export mode stays set.
+struct AkeliusPortfolio : ReportPortfolio {
+    explicit AkeliusPortfolio(const QString &code = QStringLiteral("Bø42"))
+    {
+        security("SKØ", "Skøyen Ærfugl Å/S", "12", "11", "10", "9");
+        PortfolioBuilder(*session)
+            .buy("K8", "SKØ", "01.02.2003", "300", "10", "25")
+            .sell("S5", "SKØ", "15.03.2003", "300", "12,5", "25");
+        SettingsForm settings = ReadSettingsForm(*session);
+        settings.AkeliusKode = code;
+        EXPECT_EQ(SaveSettingsForm(*session, settings), QString());
+        session->AkeliusMode = true;
+    }
+
+    ReportGrid exportReport(const QString &name)
+    {
+        session->CurrentReportName = name;
+        return LagRapport(*session, period);
+    }
+
+    QByteArray file() const
+    {
+        QFile akelius(path(kAkeliusFileName));
+        return akelius.open(QIODevice::ReadOnly) ? akelius.readAll() : QByteArray("(no file)");
+    }
+
+    QByteArray bytesOf(const QStringList &lines) const
+    {
+        QByteArray bytes;
+        for (const QString &line : lines)
+            bytes += toWindows1252(line) + "\r\n";
+        return bytes;
+    }
+
+    QString exportedMessage() const { return kAkeliusExportedMessage + dir.path() + QStringLiteral("/Akelius.txt"); }
+};
+
+} // namespace
+
+TEST(Akelius, TheExportMatchesItsFileByteForByte)
+{
+    AkeliusPortfolio portfolio;
+    portfolio.exportReport(report::RealisertGevinst);
+    const QString golden = QStringLiteral(FYRVAL_TEST_FIXTURES "/akelius/realisert_gevinst.txt");
+    QFile file(golden);
+    if (qEnvironmentVariableIsSet("FYRVAL_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(portfolio.file());
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(portfolio.file(), file.readAll());
+    EXPECT_EQ(portfolio.prompter.messages, QStringList{portfolio.exportedMessage()});
+}
+
+TEST(Akelius, WithoutACodeInTheSettingsTheAnswerToTheQuestionIsThePrefix)
+{
+    const struct {
+        std::optional<QString> answer;
+        QString prefix;
+    } cases[] = {{QStringLiteral("X9"), QStringLiteral("<X9>")}, {std::nullopt, QStringLiteral("<>")}};
+    for (const auto &c : cases) {
+        AkeliusPortfolio portfolio{QString()};
+        portfolio.prompter.expectInput(kAkeliusCodeQuestion.id, c.answer);
+        portfolio.exportReport(report::Utbytte);
+        const QString text = fromWindows1252(portfolio.file());
+        EXPECT_TRUE(text.startsWith(c.prefix + QStringLiteral("NHY\t"))) << text.toStdString();
+        EXPECT_EQ(text.count(c.prefix), text.count(QStringLiteral("\r\n")));
+        // The answer is used for this export only.
+        EXPECT_EQ(ReadSettingsForm(*portfolio.session).AkeliusKode, QString());
+    }
+}
+
+TEST(Akelius, EachExportReplacesTheFileWithItsOwnLines)
+{
+    AkeliusPortfolio portfolio;
+    portfolio.exportReport(report::RealisertGevinst);
+    const ReportGrid second = portfolio.exportReport(report::Utbytte);
+    EXPECT_EQ(portfolio.file(), portfolio.bytesOf(AkeliusLines(second, QStringLiteral("<Bø42>"))));
+    EXPECT_EQ(portfolio.prompter.messages.count(portfolio.exportedMessage()), 2);
+}
+
+TEST(Akelius, AReportThatIsNoExportLeavesTheLastFileWhole)
+{
+    const struct {
+        const char *what;
+        std::function<void(AkeliusPortfolio &)> prepare;
+    } cases[] = {
+        {"stopped with Esc",
+         [](AkeliusPortfolio &p) {
+             p.prompter.breakAfterProgress = true;
+             p.prompter.expect(kCancelReportQuestion.id, Answer::Yes);
+         }},
+        // The report menu ends the export mode.
+        {"requested from the report menu", [](AkeliusPortfolio &p) { RequestReport(*p.session, report::Utbytte); }},
+    };
+    for (const auto &c : cases) {
+        AkeliusPortfolio portfolio;
+        portfolio.exportReport(report::RealisertGevinst);
+        const QByteArray first = portfolio.file();
+        c.prepare(portfolio);
+        portfolio.exportReport(report::Utbytte);
+        EXPECT_EQ(portfolio.file(), first) << c.what;
+        EXPECT_EQ(portfolio.prompter.messages.count(portfolio.exportedMessage()), 1) << c.what;
+        EXPECT_EQ(QDir(portfolio.dir.path()).entryList({QStringLiteral("Akelius*")}, QDir::Files),
+                  QStringList{kAkeliusFileName})
+            << c.what;
+    }
+}
+
+TEST(Akelius, AReportWithoutRecordsLeavesAnEmptyFile)
+{
+    AkeliusPortfolio portfolio;
+    portfolio.exportReport(report::RealisertGevinst);
+    portfolio.period = {QDate(1990, 1, 1), QDate(1990, 12, 31)};
+    portfolio.exportReport(report::KjøpSalgsListe);
+    EXPECT_EQ(portfolio.file(), QByteArray());
+    EXPECT_EQ(portfolio.prompter.messages.count(portfolio.exportedMessage()), 1);
+}
+
+TEST(Akelius, TheExportAsksTheTaxYearOfATaxReport)
+{
+    AkeliusPortfolio portfolio;
+    portfolio.prompter.expectInput(kTaxYearQuestion.id, QStringLiteral("2002"));
+    const ReportGrid grid = portfolio.exportReport(report::LatentResultat);
+    EXPECT_EQ(grid.name, report::LatentResultatIfjor);
+    EXPECT_EQ(portfolio.file(), portfolio.bytesOf(AkeliusLines(grid, QStringLiteral("<Bø42>"))));
+}
+
+// Every row a record was placed in gives a line, an empty one too (a sale whose security is
+// missing); the title row and the empty rows around the records give none.
+TEST(Akelius, LinesAreThePlacedRowsAndTheTotals)
+{
+    ReportGrid grid;
+    grid.rows = {{"Navn", "Antall", "Beløp"}, {"", "", ""}, {"Aker", "10", "1 000,50"}, {"", "", ""},
+                 {"", "", ""}, {"SUM", "", "1 000,50"}};
+    grid.firstDataRow = 2;
+    grid.dataRowsEnd = 4;
+    grid.totalsRow = 5;
+    EXPECT_EQ(AkeliusLines(grid, QStringLiteral("<K>")),
+              QStringList({"<K>Aker\t10\t1 000,50\t", "<K>\t\t\t", "<K>SUM\t\t1 000,50\t"}));
+    grid.totalsRow = -1;
+    EXPECT_EQ(AkeliusLines(grid, QStringLiteral("<K>")).size(), 2);
+}
