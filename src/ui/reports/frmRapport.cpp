@@ -3,6 +3,7 @@
 #include "data/Conversions.h"
 #include "data/Format.h"
 #include "reports/GridFile.h"
+#include "reports/frmAar.h"
 #include "settings/Session.h"
 #include "settings/Settings.h"
 #include "shell/CommandSteps.h"
@@ -156,9 +157,8 @@ void frmRapport::buildMenus()
         aktuell->addAction(QString::fromUtf8(own.caption), this, [this, name] { requestFromOwnMenu(name); });
     }
     m_rapportMenu->addAction(QStringLiteral("&Latent Resultat"), this, [this] {
-        Session &session = m_main.session();
-        session.CurrentReportName = report::LatentResultat;
-        AskTaxYear(session);
+        m_main.session().CurrentReportName = report::LatentResultat;
+        frmAar::showOver(this, m_main.session(), [this] { Activated(); });
         LagRapport();
     });
     m_rapportMenu->addAction(QStringLiteral("&Kriterier"), this, &frmRapport::askCriteria);
@@ -232,6 +232,9 @@ void frmRapport::LagRapport()
         return;
     }
 
+    // An export runs without the window's activation, which reads the header.
+    if (session.AkeliusMode)
+        readHeader();
     m_rapportMenu->setEnabled(false);
     const auto menuBack = qScopeGuard([this] { m_rapportMenu->setEnabled(true); });
     try {
