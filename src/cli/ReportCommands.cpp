@@ -34,7 +34,8 @@ int runReport(CliContext &context, const QStringList &args)
 {
     const QString command = QStringLiteral("report");
     const Options options =
-        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans", "--criteria"}, {"--explain"});
+        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans", "--criteria"},
+                    {"--explain"});
     const QString name = oneWord(options, command, QStringLiteral("NAVN"));
     Session &session = context.session;
     if (!ReportTable().contains(name))

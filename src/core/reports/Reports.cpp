@@ -1015,7 +1015,8 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
                                 definition->name == report::Transaksjoner && period.start.isValid()
                                     ? BalanseFørDato(db, period.start, session)
                                     : 0,
-                                definition->name == report::Aksjeoversikt ? BalanseFørDato(db, period.end, session) : 0,
+                                definition->name == report::Aksjeoversikt ? BalanseFørDato(db, period.end, session)
+                                                                          : 0,
                                 &session.Handover,
                                 &grid.taxLines};
     std::unique_ptr<RowComputation> computation = definition->computation(context);

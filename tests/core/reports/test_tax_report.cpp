@@ -29,7 +29,8 @@ struct TaxPortfolio : TestPortfolio {
     // A 2-for-1 split of the symbol's lots on the date.
     void split(const QString &ticker, const QString &dato)
     {
-        const ActionForm form{ActionKind::Justering, dato, ticker, {}, QStringLiteral("1"), QStringLiteral("2"), {}, {}};
+        const ActionForm form{ActionKind::Justering, dato, ticker, {}, QStringLiteral("1"), QStringLiteral("2"),
+                              {}, {}};
         prompter.expect(ActionQuestion(form).id, Answer::Yes);
         const ActionResult result = UtførHendelse(*session, form);
         ASSERT_EQ(result.outcome, TradeOutcome::Done) << result.message.toStdString();
@@ -167,8 +168,9 @@ TEST(TaxReport, AChainInARingStopsWithAMessageNamingTheSale)
     p.split("NHY", "01.01.2003");
     p.books().sell("S1", "NHY", "20.06.2003", "100", "80");
     // Damaged books: the original lot claims to come from the split lot, which a row closed.
+    namespace Kjøp = db::Aksjekjøp;
     p.db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                       .arg(quoted(db::Aksjekjøp::table), quoted(db::Aksjekjøp::Type), quoted(db::Aksjekjøp::Transnummer)),
+                       .arg(quoted(Kjøp::table), quoted(Kjøp::Type), quoted(Kjøp::Transnummer)),
                    {kTypeJustering, "K1"});
     ActionJournalTable(p.db()).insert({999, "NHY", QDate(2003, 1, 1), kTypeJustering, db::Aksjekjøp::table, 1,
                                        kJournalInserted, "K1", "K1B", {}, {}});
