@@ -26,14 +26,18 @@ struct TaxPortfolio : TestPortfolio {
 
     PortfolioBuilder books() { return PortfolioBuilder(*session); }
 
-    // A 2-for-1 split of the symbol's lots on the date.
-    void split(const QString &ticker, const QString &dato)
+    // The corporate action, its question answered Yes.
+    void act(const ActionForm &form)
     {
-        const ActionForm form{ActionKind::Justering, dato, ticker, {}, QStringLiteral("1"), QStringLiteral("2"),
-                              {}, {}};
         prompter.expect(ActionQuestion(form).id, Answer::Yes);
         const ActionResult result = UtførHendelse(*session, form);
         ASSERT_EQ(result.outcome, TradeOutcome::Done) << result.message.toStdString();
+    }
+
+    // A 2-for-1 split of the symbol's lots on the date.
+    void split(const QString &ticker, const QString &dato)
+    {
+        act({ActionKind::Justering, dato, ticker, {}, QStringLiteral("1"), QStringLiteral("2"), {}, {}});
     }
 
     ReportGrid detail(int taxYear)
@@ -141,6 +145,21 @@ TEST(TaxReport, RiskIsAppliedAfterTheAcquisitionUpToTheDisposalThroughASplit)
     EXPECT_TRUE(explanation.contains("RISK 01.12.2002: 4 × faktor 0,5 = 2 per aksje")) << explanation.toStdString();
     EXPECT_TRUE(explanation.contains("RISK «15.08.2002 : 100»: ikke brukt: datert på eller før ervervsdatoen"))
         << explanation.toStdString();
+}
+
+TEST(TaxReport, TheRiskOfAMergedShareIsReadFromTheSecurityItCameFrom)
+{
+    TaxPortfolio p;
+    p.security("NHY", "01.12.2002 : 4;");
+    p.security("ORK", "01.12.2002 : 100;");
+    p.books().buy("K1", "NHY", "15.08.2002", "100", "100");
+    // Each NHY share becomes two shares of NYTT.
+    p.act({ActionKind::Fusjon, "01.01.2003", "NHY", "ORK", "2", "1", "NYTT", {}});
+    p.books().sell("S1", "NYTT", "20.06.2003", "200", "60");
+    const TaxWalk walk = WalkSaleRow(*p.session, "S1", "K1B");
+    ASSERT_EQ(walk.steps.size(), 2);
+    EXPECT_EQ(walk.steps.at(1).row.Ticker, "NHY");
+    EXPECT_DOUBLE_EQ(walk.riskPerShare, 2);
 }
 
 TEST(TaxReport, AChainWalksBackThroughTheJournalWhereTheNumberCannotBeShortened)
