@@ -34,7 +34,8 @@ int runReport(CliContext &context, const QStringList &args)
 {
     const QString command = QStringLiteral("report");
     const Options options =
-        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans", "--criteria"});
+        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans", "--criteria"},
+                    {"--explain"});
     const QString name = oneWord(options, command, QStringLiteral("NAVN"));
     Session &session = context.session;
     if (!ReportTable().contains(name))
@@ -47,9 +48,13 @@ int runReport(CliContext &context, const QStringList &args)
     for (const QString &option : {QStringLiteral("--ticker"), QStringLiteral("--trans")})
         if (options.has(option) && !tradeList)
             throw UsageError(QStringLiteral("%1 gjelder bare rapporten «%2»").arg(option, report::KjøpSalgsListe));
+    if (options.has(QStringLiteral("--explain")) && name != report::DetaljertTilSelvangivelse)
+        throw UsageError(
+            QStringLiteral("--explain gjelder bare rapporten «%1»").arg(report::DetaljertTilSelvangivelse));
     if (options.has(QStringLiteral("--tax-year"))) {
-        if (name != report::LatentResultat)
-            throw UsageError(QStringLiteral("--tax-year gjelder bare rapporten «%1»").arg(report::LatentResultat));
+        if (name != report::LatentResultat && name != report::DetaljertTilSelvangivelse)
+            throw UsageError(QStringLiteral("--tax-year gjelder bare rapportene «%1» og «%2»")
+                                 .arg(report::LatentResultat, report::DetaljertTilSelvangivelse));
         const QString which = options.value(QStringLiteral("--tax-year"));
         if (which != QStringLiteral("current") && which != QStringLiteral("last"))
             throw UsageError(QStringLiteral("--tax-year tar current eller last"));
@@ -75,6 +80,10 @@ int runReport(CliContext &context, const QStringList &args)
             cells << rawValue(cell);
         out() << cells.join(QLatin1Char('\t')) << '\n';
     }
+    // After the grid, each line of the share form with how its amounts came about.
+    if (options.has(QStringLiteral("--explain")))
+        for (int row = 1; const TaxLine *line = TaxLineOfRow(grid, row); ++row)
+            out() << '\n' << QStringLiteral("Linje %1: ").arg(row) << TaxLineExplanation(*line, session.notation);
     out().flush();
     if (grid.noRecords)
         err() << kNoRecordsMessage << Qt::endl;
@@ -83,7 +92,8 @@ int runReport(CliContext &context, const QStringList &args)
 
 const RegisterCommands registered{
     {QStringLiteral("report"),
-     QStringLiteral("NAVN [--from D] [--to D] [--tax-year current|last] [--ticker MØNSTER] [--trans MØNSTER] [--criteria FIL]"),
+     QStringLiteral("NAVN [--from D] [--to D] [--tax-year current|last] [--ticker MØNSTER] [--trans MØNSTER] "
+                    "[--criteria FIL] [--explain]"),
      QStringLiteral("viser rapporten som rapportvinduet viser den, med tabulator mellom cellene"), runReport, true},
 };
 

@@ -97,7 +97,7 @@ TEST(CliReport, RefusalsAndTheEmptyReport)
     };
     const Case cases[] = {
         {{"report", "Skatteoppsummering"}, 1, kTaxReportLaterMessage.arg("Skatteoppsummering")},
-        {{"report", "Detaljert til Selvangivelse"}, 1, kTaxReportLaterMessage.arg("Detaljert til Selvangivelse")},
+        {{"report", "Utbytte", "--explain"}, 2, "--explain"},
         {{"report", "Gevinst"}, 2, "Ukjent rapport: Gevinst"},
         {{"report", "Utbytte", "--ticker", "N*"}, 2, "--ticker"},
         {{"report", "Utbytte", "--tax-year", "last"}, 2, "--tax-year"},

@@ -14,6 +14,9 @@ const QString kSecurityName = QStringLiteral(R"("BESKRIVELSE" AS "VpBeskrivelse"
 const QString kSecurityPrices = QStringLiteral(
     R"("BESKRIVELSE" AS "VpBeskrivelse", "KURS" AS "VpKurs", "ÅRSKURS" AS "VpÅrskurs", "FJOR" AS "VpFjor", )"
     R"("OMREGNET" AS "VpOmregnet")");
+const QString kSecurityTaxFields = QStringLiteral(
+    R"("BESKRIVELSE" AS "VpBeskrivelse", "FORETAGSNUMMER" AS "VpForetagsnummer", "AKSJETYPE" AS "VpAksjetype", )"
+    R"("PÅLYDENDE" AS "VpPålydende")");
 
 // Every kind of sale row counts: sales and the closing rows of corporate actions.
 const QString kSoldJoin = QStringLiteral(
@@ -38,6 +41,10 @@ QString selectText(RecordSource source)
                               R"("Aksjesalg"."Transnummer_Kjøp", "Aksjesalg"."Kjøpskurs", "Aksjesalg"."Kurtasje_Kjøp", )"
                               R"("Aksjesalg"."Dato_Kjøp", "Aksjesalg"."OriginalKurtasje", "Vp"."VpBeskrivelse" FROM "Aksjesalg")") +
                kSecurityJoin.arg(kSecurityName, QStringLiteral(R"("Aksjesalg")"));
+    case RecordSource::TaxSaleRows:
+        return QStringLiteral(R"(SELECT "Aksjesalg".*, "Vp"."VpTicker", "Vp"."VpBeskrivelse", "Vp"."VpForetagsnummer", )"
+                              R"("Vp"."VpAksjetype", "Vp"."VpPålydende" FROM "Aksjesalg")") +
+               kSecurityJoin.arg(kSecurityTaxFields, QStringLiteral(R"("Aksjesalg")"));
     case RecordSource::CashEntries:
         return QStringLiteral(R"(SELECT "Transaksjon".*, "Vp"."VpTicker", "Vp"."VpBeskrivelse" FROM "Transaksjon")") +
                kSecurityJoin.arg(kSecurityName, QStringLiteral(R"("Transaksjon")"));
@@ -56,6 +63,7 @@ QString storedOrder(RecordSource source)
     case RecordSource::Lots:
         return QStringLiteral(R"(, "Aksjekjøp".rowid)");
     case RecordSource::SaleRows:
+    case RecordSource::TaxSaleRows:
         return QStringLiteral(R"(, "Aksjesalg".rowid)");
     case RecordSource::CashEntries:
         return QStringLiteral(R"(, "Transaksjon".rowid)");

@@ -14,6 +14,7 @@ enum class RecordSource {
     Securities,  // Verdipapir2
     Lots,        // the lot fields the reports read, its security and what was sold from it up to a date
     SaleRows,    // the sale-row fields the reports read, with its security
+    TaxSaleRows, // every sale-row field the share form reads, with the security's tax fields
     CashEntries, // Transaksjon with its security
     Trades,      // the KjøpOgSalg query
 };
@@ -26,6 +27,9 @@ inline const QString Kurs = QStringLiteral("VpKurs");
 inline const QString Årskurs = QStringLiteral("VpÅrskurs");
 inline const QString Fjor = QStringLiteral("VpFjor");
 inline const QString Omregnet = QStringLiteral("VpOmregnet");
+inline const QString Foretagsnummer = QStringLiteral("VpForetagsnummer");
+inline const QString Aksjetype = QStringLiteral("VpAksjetype");
+inline const QString Pålydende = QStringLiteral("VpPålydende");
 // Whether the record has a security at all.
 inline const QString Ticker = QStringLiteral("VpTicker");
 // Lots only: the summed Antall of the sale rows drawn on the lot up to and including the date.

@@ -25,6 +25,7 @@ enum class PeriodRule {
     DatoInPeriod,        // start <= Dato < end
     SaleDatoInPeriod,    // start <= Dato < end, a missing Dato counting as the year 9999
     DatoUpToTaxYearEnd,  // Dato on or before the end of the tax year
+    SaleDatoInTaxYear,   // Dato within the tax year, both ends included; a missing Dato is left out
 };
 
 // How a computed row is placed in the grid.
@@ -65,6 +66,8 @@ struct ReportContext {
     QDateTime now;
     double openingBalance;  // Transaksjoner: the balance before the period start
     double closingBalance;  // Aksjeoversikt: the balance before the period end
+    TaxHandover *handover;  // the tax reports hand their totals to the tax summary here
+    QVector<TaxLine> *taxLines;  // "Detaljert til Selvangivelse" keeps each row's line here
 };
 
 // Where each field of the record source lies, found once per generation: by its canonical
@@ -410,12 +413,103 @@ public:
         startTotals(b);
         b.RowCells[6] = m_c.figures.twoDecimals(m_totalResult);
         b.RowCells[7] = m_c.figures.twoDecimals(m_totalTaxValue);
+        m_c.handover->latentResult = m_totalResult;
+        m_c.handover->wealth = m_totalTaxValue;
     }
 
 private:
     const ReportContext &m_c;
     bool m_lastYear;
     double m_totalResult = 0, m_totalTaxValue = 0;
+};
+
+// ------------------------------------------------------------------ Detaljert til Selvangivelse
+
+// One line of the share form per sale row of the tax year. The lot chains of all the year's
+// sales are read once, before the first row.
+class DetaljertTilSelvangivelse : public RowComputation {
+public:
+    explicit DetaljertTilSelvangivelse(const ReportContext &context)
+        : m_c(context),
+          m_books(LoadTaxBooks(*context.session.MainDatabase, context.session.TaxYearStart,
+                               context.session.TaxYearEnd))
+    {
+    }
+
+    void row(const Record &record, RowBuffer &b) override
+    {
+        using namespace db::Aksjesalg;
+        const Figures &f = m_c.figures;
+        auto &cells = b.RowCells;
+        b.ContinuesGroup = false;
+        SaleRow sale;
+        sale.Transnummer = record.text(Transnummer);
+        sale.Ticker = record.text(Ticker);
+        sale.Antall = record.number(Antall);
+        sale.Kurs = record.number(Kurs);
+        if (record.has(Kurtasje))
+            sale.Kurtasje = record.number(Kurtasje);
+        sale.Transnummer_Kjøp = record.text(Transnummer_Kjøp);
+        sale.Kjøpskurs = record.number(Kjøpskurs);
+        sale.Kurtasje_Kjøp = record.number(Kurtasje_Kjøp);
+        sale.Dato = record.date(Dato);
+        sale.Dato_Kjøp = record.date(Dato_Kjøp);
+        sale.Type = record.text(Type);
+        if (record.has(OriginalKjøpskurs))
+            sale.OriginalKjøpskurs = record.number(OriginalKjøpskurs);
+        sale.OriginalKjøpsdato = record.date(OriginalKjøpsdato);
+        if (record.has(OriginalKurtasje))
+            sale.OriginalKurtasje = record.number(OriginalKurtasje);
+
+        TaxLine line = ComputeTaxLine(sale, record.has(joined::Ticker), m_books, m_c.session.notation);
+        if (line.securityFound) {
+            const auto text = [&](int cell, const QString &field) {
+                if (record.has(field))
+                    cells[cell] = record.text(field);
+            };
+            text(0, joined::Beskrivelse);
+            text(1, joined::Foretagsnummer);
+            text(2, joined::Aksjetype);
+            if (line.acquisitionDate.isValid())
+                cells[3] = DateText(line.acquisitionDate, m_c.session.notation);
+            if (sale.Dato.isValid())
+                cells[4] = DateText(sale.Dato, m_c.session.notation);
+            if (record.has(joined::Pålydende))
+                cells[5] = f.plain(record.number(joined::Pålydende));
+            cells[6] = f.plain(sale.Antall);
+            cells[7] = f.twoDecimals(line.proceeds);
+            cells[8] = f.twoDecimals(line.entryValue);
+            cells[9] = f.twoDecimals(line.risk);
+            cells[10] = f.twoDecimals(line.dividendAmount);
+            cells[11] = f.twoDecimals(line.correctedEntry);
+            cells[12] = f.twoDecimals(line.gainLoss);
+            if (!line.walk.stopMessage.isEmpty())
+                m_c.session.prompter().inform(line.walk.stopMessage);
+            // The sums add the lines as shown, so that they match the form's lines to the øre;
+            // a result of exactly 0 counts as a loss of 0.
+            const double shown = f.readBack(cells[12]);
+            if (shown > 0)
+                m_gains += shown;
+            else
+                m_losses += -shown;
+            m_brokerage += line.purchaseBrokerage + sale.Kurtasje.value_or(0);
+        }
+        m_c.taxLines->append(std::move(line));
+    }
+
+    void totals(RowBuffer &b, const std::function<double(int)> &) override
+    {
+        startTotals(b);
+        b.RowCells[12] = m_c.figures.twoDecimals(m_gains - m_losses);
+        m_c.handover->gains = m_gains;
+        m_c.handover->losses = m_losses;
+        m_c.handover->brokerage = m_brokerage;
+    }
+
+private:
+    const ReportContext &m_c;
+    const TaxBooks m_books;
+    double m_gains = 0, m_losses = 0, m_brokerage = 0;
 };
 
 // ------------------------------------------------------------------ listings
@@ -647,6 +741,18 @@ const QVector<ReportDefinition> &definitions()
          QStringLiteral("<Ticker|<Firma|<Dato Kjøp|>Rest|>Kurs I|>Kurs II|>Resultat|>Total(Omr.)"),
          Placement::PerRecord, true, true,
          [](const ReportContext &context) { return std::make_unique<LatentResultat>(context, false); }},
+        {report::DetaljertTilSelvangivelse, RecordSource::TaxSaleRows, db::Aksjesalg::table,
+         QStringLiteral("WHERE (Transnummer<>'' AND Transnummer_Kjøp<>'Utbytte av aksjer' AND (Type='Salg' OR "
+                        "Type IS NULL))"),
+         QStringLiteral(" AND Transnummer<>'' AND Transnummer_Kjøp<>'Utbytte av aksjer' AND (Type='Salg' OR "
+                        "Type IS NULL)"),
+         {}, {}, OrderRule::CriteriaOfOwnTable, QStringLiteral("TICKER,Dato ASC ,Dato_Kjøp ASC"),
+         PeriodRule::SaleDatoInTaxYear,
+         QStringLiteral("<Selskapets navn (101)|<Orginasjons nummer (102)|<Type (103)|<Ervervs dato (104)|"
+                        "<Realisasjons dato (105)|>Pålydende (106)|>Antall (107)|>Realisasjons vederlag (201)|"
+                        ">Inngangsverdi (202)|>RISK-beløp (203)|>Korrigert for Utbytte (204)|"
+                        ">Korrigert inngverdi (207)|>Gevinst/Tap (208)"),
+         Placement::PerRecord, true, true, make<DetaljertTilSelvangivelse>()},
         {report::LatentResultatIfjor, RecordSource::Lots, db::Aksjekjøp::table, allLots, allLotsCondition, {}, {},
          OrderRule::CriteriaThenDato, QStringLiteral("Aksjekjøp.Ticker ASC"), PeriodRule::DatoUpToTaxYearEnd,
          QStringLiteral("<Ticker|<Firma|<Dato Kjøp|>Rest|>Kurs I|>Kurs II|>Resultat|>Total(Omr.)"),
@@ -771,6 +877,8 @@ bool includes(const ReportDefinition &definition, const Record &record, const Re
     }
     case PeriodRule::DatoUpToTaxYearEnd:
         return !dato.isValid() || dato <= session.TaxYearEnd;
+    case PeriodRule::SaleDatoInTaxYear:
+        return dato.isValid() && session.TaxYearStart <= dato && dato <= session.TaxYearEnd;
     }
     return true;
 }
@@ -843,6 +951,7 @@ void SetTaxYear(Session &session, bool current)
 void RequestReport(Session &session, const QString &name)
 {
     session.AkeliusMode = false;
+    session.Handover = {};
     session.CurrentReportName = name.isEmpty() ? report::RealisertGevinst : name;
     session.NewReportRequested = true;
     if (session.CurrentReportName == report::LatentResultat ||
@@ -915,11 +1024,17 @@ ReportGrid generateReport(Session &session, const ReportPeriod &period, const Tr
                                 definition->name == report::Transaksjoner && period.start.isValid()
                                     ? BalanseFørDato(db, period.start, session)
                                     : 0,
-                                definition->name == report::Aksjeoversikt ? BalanseFørDato(db, period.end, session) : 0};
+                                definition->name == report::Aksjeoversikt ? BalanseFørDato(db, period.end, session)
+                                                                          : 0,
+                                &session.Handover,
+                                &grid.taxLines};
     std::unique_ptr<RowComputation> computation = definition->computation(context);
 
     const QStringList emptyRow(columns, QString());
-    grid.rows << emptyRow << emptyRow;
+    // The share form's lines start right below the titles.
+    grid.rows << emptyRow;
+    if (definition->name != report::DetaljertTilSelvangivelse)
+        grid.rows << emptyRow;
     grid.firstDataRow = grid.dataRowsEnd = int(grid.rows.size()) - 1;
     RowBuffer buffer;
     bool firstIncluded = true;

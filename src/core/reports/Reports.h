@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Prompter.h"
+#include "reports/TaxReport.h"
 
 #include <QDate>
 #include <QString>
@@ -30,7 +31,7 @@ inline const QString LatentResultatIfjor = QStringLiteral("Latent Resultat, ifjo
 const QStringList &ReportTable();
 
 inline const QString kNoRecordsMessage = QStringLiteral("Ingen poster funnet for rapport");
-// The two tax reports are built with the tax computations; until then they say so.
+// The tax summary is a form, not a grid: the report pipeline does not build it and says so.
 inline const QString kTaxReportLaterMessage =
     QStringLiteral("Rapporten «%1» kommer med skatteberegningene og kan ikke lages ennå.");
 
@@ -52,10 +53,11 @@ void AskTaxYear(Session &session);
 void SetTaxYear(Session &session, bool current);
 
 // The request of a report by name, as the activation of the report window takes it: an empty
-// name is "Realisert Gevinst"; the reports of a tax year ask for it.
+// name is "Realisert Gevinst"; the reports of a tax year ask for it. The figures handed to the
+// tax summary are cleared.
 void RequestReport(Session &session, const QString &name);
 
-// Whether the pipeline builds the report (the tax reports come with the tax computations).
+// Whether the pipeline builds the report as a grid (every report of the menu but the tax summary).
 bool IsBuiltReport(const QString &name);
 
 // The two patterns of "Kjøp/Salgs Liste" ("*" and "?" as wildcards); blank applies no filter.
@@ -94,6 +96,8 @@ struct ReportGrid {
     int firstDataRow = 0;        // the records' rows are [firstDataRow, dataRowsEnd)
     int dataRowsEnd = 0;
     int totalsRow = -1;          // -1: the report has none (or was stopped)
+    // "Detaljert til Selvangivelse": the line of each data row, row 1 first (TaxLineOfRow).
+    QVector<TaxLine> taxLines;
 };
 
 // LagRapport: generates the report CurrentReportName names over the period. Reads, never writes,

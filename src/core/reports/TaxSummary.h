@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/Notation.h"
+
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 class Session;
 
@@ -48,3 +51,11 @@ TaxSummaryFigures ComputeTaxSummary(const TaxHandover &handover, double incomeTa
 // til Selvangivelse", takes the brokerage of the year's sales from the books, and gives the
 // figures. CurrentReportName is "Skatteoppsummering" afterwards. Throws on failure.
 TaxSummaryFigures LagSkatteoppsummering(Session &session);
+
+// The form's figures as its lines, in the form's order: the caption beside each field (the
+// field's name where the form has none), and the value as the form shows it.
+struct TaxSummaryLine {
+    QString label;
+    QString value;
+};
+QVector<TaxSummaryLine> TaxSummaryLines(const TaxSummaryFigures &figures, const Notation &notation);

@@ -20,6 +20,7 @@ TEST(ReportGolden, EveryBuiltReportMatchesItsFile)
         {report::RealisertGevinst, {}, "realisert_gevinst.tsv"},
         {report::Transaksjoner, {}, "transaksjoner.tsv"},
         {report::Utbytte, {}, "utbytte.tsv"},
+        {report::DetaljertTilSelvangivelse, "2003", "detaljert_til_selvangivelse.tsv"},
         {report::LatentResultat, "2003", "latent_resultat.tsv"},
         {report::LatentResultat, "2002", "latent_resultat_ifjor.tsv"},
         {report::KjøpSalgsListe, {}, "kjop_salgs_liste.tsv"},

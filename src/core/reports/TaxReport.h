@@ -1,0 +1,41 @@
+#pragma once
+
+// "Detaljert til Selvangivelse": one line of the share form RF-1061 per sale row of the tax
+// year, and the explanation of every amount on it.
+
+#include "reports/TaxWalk.h"
+
+#include <QString>
+#include <QVector>
+
+struct ReportGrid;
+
+// One line of the share form: a sale row, its amounts and the walk that gave the per-share ones.
+struct TaxLine {
+    SaleRow sale;
+    bool securityFound = false;  // without its security the line stays empty
+    QDate acquisitionDate;       // (104)
+    bool originalDate = false;   // the acquisition date is the original one
+    double purchasePrice = 0;
+    bool originalPrice = false;
+    double purchaseBrokerage = 0;  // enters none of the form's amounts
+    double proceeds = 0;           // (201) Antall × Kurs
+    double entryValue = 0;         // (202) purchase price × Antall
+    double risk = 0;               // (203) Antall × RISK per share
+    double dividendAmount = 0;     // (204) Antall × dividend correction per share
+    double correctedEntry = 0;     // (207) (202) + (203) + (204)
+    double gainLoss = 0;           // (208) (201) − (203) − (202) − (204)
+    TaxWalk walk;
+};
+
+// The line of a sale row whose security is registered (securityFound) or not.
+TaxLine ComputeTaxLine(const SaleRow &sale, bool securityFound, const TaxBooks &books, const Notation &notation);
+
+// How the line's amounts came about, in Norwegian, one fact a line of text.
+QString TaxLineExplanation(const TaxLine &line, const Notation &notation);
+
+// The line of a grid row of a generated "Detaljert til Selvangivelse" (row 1 is the first data
+// row); null when the row holds no sale (the totals row, or another report).
+const TaxLine *TaxLineOfRow(const ReportGrid &grid, int row);
+// The lines of one sale (one per lot it drew on), in grid order.
+QVector<const TaxLine *> TaxLinesOfSale(const ReportGrid &grid, const QString &saleNumber);

@@ -1,0 +1,101 @@
+#include "reports/TaxSummary.h"
+
+#include "data/Conversions.h"
+#include "data/Format.h"
+#include "data/Schema.h"
+#include "reports/Reports.h"
+#include "settings/Session.h"
+#include "settings/Settings.h"
+
+#include <cmath>
+
+namespace {
+
+// An amount as the form shows it: to the øre.
+double shown(double amount)
+{
+    return std::round(amount * 100) / 100;
+}
+
+// The brokerage of the sales dated within the tax year, bought and sold. total() reads a year
+// without brokerage as 0, and a column without any as 0 beside the other.
+double yearBrokerage(Database &db, QDate start, QDate end)
+{
+    namespace Salg = db::Aksjesalg;
+    const QString sql =
+        QStringLiteral("SELECT total(%1) + total(%2) FROM %3 WHERE %4 >= ? AND %4 <= ? AND %5 <> ? AND %6 <> ? "
+                       "AND %7 IS NOT NULL AND %8 > ?")
+            .arg(quoted(Salg::Kurtasje), quoted(Salg::Kurtasje_Kjøp), quoted(Salg::table), quoted(Salg::Dato),
+                 quoted(Salg::Transnummer), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Kjøpskurs),
+                 quoted(Salg::Dato_Kjøp));
+    // A purchase date counts when it lies after the day the old engine numbered 0.
+    const QString empty = QStringLiteral("");
+    return NumberOrZero(db.scalar(sql, {IsoDate(start), IsoDate(end), empty, empty, IsoDate(QDate(1899, 12, 30))}));
+}
+
+} // namespace
+
+TaxSummaryFigures ComputeTaxSummary(const TaxHandover &handover, double incomeTaxPercent, double wealthTaxPercent,
+                                    QDate taxYearStart)
+{
+    TaxSummaryFigures f;
+    f.year = taxYearStart.isValid() ? taxYearStart.year() : 0;
+    f.wealth = shown(handover.wealth);
+    f.gains = shown(handover.gains);
+    f.losses = shown(handover.losses);
+    f.brokerage = shown(handover.brokerage);
+    // The taxable income and its tax take the brokerage as shown.
+    const double income = handover.gains - handover.losses - f.brokerage;
+    f.taxableIncome = shown(income);
+    f.taxableIncomeCaption = f.taxableIncome > 0 ? kNettoGainCaption : kNettoLossCaption;
+    f.incomeTaxPercent = shown(incomeTaxPercent);
+    f.incomeTax = shown(income * incomeTaxPercent / 100);
+    f.wealthTaxPercent = shown(wealthTaxPercent);
+    f.wealthTax = shown(wealthTaxPercent * handover.wealth / 100);
+    // The net figures take the other fields as shown.
+    f.net = shown(f.taxableIncome - f.incomeTax - f.wealthTax);
+    f.latentResult = shown(handover.latentResult);
+    f.latentTaxPercent = f.incomeTaxPercent;
+    f.latentTax = shown(f.latentResult * incomeTaxPercent / 100);
+    f.netLatent = shown(f.latentResult - f.latentTax);
+    return f;
+}
+
+TaxSummaryFigures LagSkatteoppsummering(Session &session)
+{
+    session.Handover = {};
+    session.CurrentReportName = report::LatentResultat;
+    AskTaxYear(session);
+    const ReportPeriod period = ReportPeriodFromSettings(session);
+    LagRapport(session, period);
+    session.CurrentReportName = report::DetaljertTilSelvangivelse;
+    LagRapport(session, period);
+    session.Handover.brokerage = yearBrokerage(*session.MainDatabase, session.TaxYearStart, session.TaxYearEnd);
+    session.CurrentReportName = report::Skatteoppsummering;
+
+    const SettingsForm settings = ReadSettingsForm(session);
+    return ComputeTaxSummary(session.Handover, NumberOrZero(settings.InntektProsent, session.notation),
+                             NumberOrZero(settings.FormueProsent, session.notation), session.TaxYearStart);
+}
+
+QVector<TaxSummaryLine> TaxSummaryLines(const TaxSummaryFigures &f, const Notation &notation)
+{
+    const auto amount = [&](double v) { return FormatNumber(v, kFormatStandard, notation); };
+    return {
+        {QStringLiteral("Beregningsår"), f.year == 0 ? QString() : QString::number(f.year)},
+        {QStringLiteral("Formue (Likningsverdi), overføres til 4.1.8"), amount(f.wealth)},
+        {QStringLiteral("Sum gevinst Post 301 på RF-1061"), amount(f.gains)},
+        {QStringLiteral("Sum tap Post 302 på RF-1061"), amount(f.losses)},
+        {QStringLiteral("Total betalt kurtasje Post 303"), amount(f.brokerage)},
+        {f.taxableIncomeCaption, amount(f.taxableIncome)},
+        {QStringLiteral("Skatt på gevinst/tap"), amount(f.incomeTaxPercent)},
+        {QStringLiteral("SkattGevinst"), amount(f.incomeTax)},
+        {QStringLiteral("Skatt på formue"), amount(f.wealthTaxPercent)},
+        {QStringLiteral("SkattFormue"), amount(f.wealthTax)},
+        {QStringLiteral("Netto resultat etter skatt"), amount(f.net)},
+        {QStringLiteral("Latent resultat"), amount(f.latentResult)},
+        {QStringLiteral("Skatt på latent resultat"), amount(f.latentTaxPercent)},
+        {QStringLiteral("SkattLatent"), amount(f.latentTax)},
+        {QStringLiteral("Netto latent resultat"), amount(f.netLatent)},
+    };
+}
