@@ -3,6 +3,7 @@
 #include "data/Conversions.h"
 #include "data/Format.h"
 #include "reports/GridFile.h"
+#include "reports/frmCriteria.h"
 #include "settings/Session.h"
 #include "settings/Settings.h"
 #include "shell/CommandSteps.h"
@@ -408,8 +409,15 @@ void frmRapport::askCriteria()
 {
     Session &session = m_main.session();
     if (session.CurrentReportName != report::KjøpSalgsListe) {
-        if (m_main.hasWindow(QStringLiteral("frmCriteria")))
-            RunStep(m_main.prompter(), [this] { m_main.openWindow(QStringLiteral("frmCriteria")); });
+        // After "&OK" this report is built again with the new criteria.
+        const QString name = session.CurrentReportName;
+        RunStep(m_main.prompter(), [this, name] {
+            if (auto *criteria = qobject_cast<frmCriteria *>(m_main.openWindow(QStringLiteral("frmCriteria"))))
+                criteria->setCaller(this, [this, name] {
+                    m_main.session().CurrentReportName = name;
+                    LagRapport();
+                });
+        });
         return;
     }
     const std::optional<QString> ticker =

@@ -34,7 +34,8 @@ public:
 
     // "&Periode...": asks both dates, saves them in the settings and builds the report again.
     void askPeriod();
-    // "&Kriterier": the two patterns of "Kjøp/Salgs Liste", or the criteria window.
+    // "&Kriterier": the two patterns of "Kjøp/Salgs Liste", or the criteria window, after whose
+    // "&OK" the report is built again.
     void askCriteria();
     // "Lagre som fil...": the grid as a text file for a spreadsheet.
     void saveAsFile();
