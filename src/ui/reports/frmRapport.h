@@ -44,6 +44,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A left press on a cell shows its text in the pop-up box; a release or another button hides it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -53,6 +55,7 @@ private:
     void showGrid();
     void clearGrid();
     void fitColumns();
+    void showCellText(const QPoint &viewportPosition);
 
     frmMain &m_main;
     ReportGrid m_report;
@@ -72,5 +75,6 @@ private:
     QLabel *m_datoSlutt = nullptr;
     QLabel *m_utvalg = nullptr;
     QLabel *m_summen = nullptr;
+    QLabel *m_hjelp = nullptr;
     QTableWidget *m_tabell = nullptr;
 };
