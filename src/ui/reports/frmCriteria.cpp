@@ -27,12 +27,15 @@ QString indexed(const char *name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-QComboBox *editableCombo(const QString &name, QWidget *parent)
+// Wide enough for the longest field name.
+QComboBox *editableCombo(const QString &name, QWidget *parent, int characters = 16)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(characters);
     return combo;
 }
 
@@ -86,8 +89,7 @@ frmCriteria::frmCriteria(frmMain &main, QWidget *parent) : QWidget(parent), m_ma
     const char *orNames[] = {"Eller1", "Eller2"};
     for (int row = 0; row < ReportCriteria::kRows; ++row) {
         m_fields[row] = editableCombo(indexed("FeltCombo", row), dataField);
-        m_operators[row] = editableCombo(indexed("OperatorCombo", row), dataField);
-        m_operators[row]->setMinimumContentsLength(4);
+        m_operators[row] = editableCombo(indexed("OperatorCombo", row), dataField, 4);
         m_values[row] = new QLineEdit(dataField);
         m_values[row]->setObjectName(indexed("Verdi", row));
         dataGrid->addWidget(m_fields[row], 2 * row, 0);
@@ -107,8 +109,7 @@ frmCriteria::frmCriteria(frmMain &main, QWidget *parent) : QWidget(parent), m_ma
         pair->addStretch();
         dataGrid->addLayout(pair, 2 * row + 1, 0, 1, 3);
     }
-    dataGrid->setColumnStretch(0, 2);
-    dataGrid->setColumnStretch(2, 3);
+    dataGrid->setColumnStretch(2, 1);
 
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -127,18 +128,19 @@ frmCriteria::frmCriteria(frmMain &main, QWidget *parent) : QWidget(parent), m_ma
     top->addWidget(m_select);
     top->addWidget(m_deselect);
     top->addStretch();
-    auto *buttons = new QVBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(avbryt);
-    auto *layout = new QGridLayout(this);
-    layout->addLayout(top, 0, 0);
-    layout->addWidget(dataField, 1, 0, 2, 1);
-    layout->addWidget(sortBox, 0, 1, 2, 1);
-    layout->addLayout(buttons, 2, 1);
-    layout->setColumnStretch(0, 3);
-    layout->setColumnStretch(1, 2);
-    resize(560, 320);
+    auto *left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addWidget(dataField);
+    left->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(sortBox);
+    right->addStretch();
+    right->addWidget(ok);
+    right->addWidget(avbryt);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 3);
+    layout->addLayout(right, 2);
+    resize(sizeHint());
 }
 
 void frmCriteria::Activated()
