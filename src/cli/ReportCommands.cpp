@@ -15,19 +15,12 @@ void useCriteriaFile(Session &session, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw UsageError(QStringLiteral("--criteria: kan ikke lese filen %1: %2").arg(path, file.errorString()));
-    ReportCriteria criteria;
-    CriteriaSql sql;
     try {
-        criteria = ReadCriteriaText(QString::fromUtf8(file.readAll()), session.today(), session.notation);
-        sql = CriteriaToSql(criteria, session.today(), session.notation);
+        session.Criteria = ReadCriteriaText(QString::fromUtf8(file.readAll()), session.today(), session.notation);
     } catch (const CriteriaError &error) {
         throw Refusal(error.problem().message);
     }
-    session.CriteriaTable = criteria.table;
-    session.CriteriaWhere = sql.condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + sql.condition;
-    session.CriteriaValues = sql.values;
-    session.CriteriaOrderBy = sql.orderBy;
-    session.CriteriaSortFields = sql.orderBy;
+    session.CriteriaDone = true;
 }
 
 int runReport(CliContext &context, const QStringList &args)

@@ -150,6 +150,12 @@ TEST(CliReport, ACriteriaFileFiltersTheReportAndABadLineIsRefusedWithItsNumber)
     EXPECT_TRUE(filtered.out.contains("\nNHY\t"));
     EXPECT_FALSE(filtered.out.contains("ORK"));
 
+    // The dividends are sale rows: a row on the lots' Rest takes no part there.
+    const QString withRest = writeFile("rest.txt", "Aksjekjøp\tTicker\t=\tNHY\tAnd\nAksjekjøp\tRest\t>\t0\n");
+    const CliResult dividends = cli.run({"report", report::Utbytte, "--criteria", withRest});
+    ASSERT_EQ(dividends.exitCode, 0) << dividends.err.toStdString();
+    EXPECT_TRUE(dividends.out.contains("\nNHY\t"));
+
     const QString badValue = writeFile("bad.txt", "# comment\nAksjekjøp\tAntall\t>\tmange\n");
     const CliResult refused = cli.run({"report", report::Aksjeoversikt, "--criteria", badValue});
     EXPECT_EQ(refused.exitCode, 1);

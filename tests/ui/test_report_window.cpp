@@ -4,12 +4,16 @@
 #include "data/Conversions.h"
 #include "reports/Reports.h"
 #include "reports/frmRapport.h"
+#include "settings/Portfolio.h"
+#include "settings/Session.h"
 #include "settings/Settings.h"
 
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -160,6 +164,31 @@ TEST_F(ReportWindowTest, ABreakAnsweredYesStopsWithoutTotals)
     EXPECT_EQ(prompter().statusTexts.value(prompter().statusTexts.size() - 1), QString());
 }
 
+TEST_F(ReportWindowTest, ALeftPressOnACellShowsItsTextInAPopUpUntilReleased)
+{
+    frmRapport *window = openFromMenu(report::Verdipapirer);
+    ASSERT_NE(window, nullptr);
+    auto *table = window->findChild<QTableWidget *>(QStringLiteral("Tabell"));
+    auto *hjelp = window->findChild<QLabel *>(QStringLiteral("Hjelp"));
+    ASSERT_NE(hjelp, nullptr);
+    // A cell of the name column, and one at the grid's right edge, where the box turns left.
+    const int y = table->visualItemRect(table->item(0, 1)).center().y();
+    for (const int x : {table->visualItemRect(table->item(0, 1)).center().x(), table->viewport()->width() - 3}) {
+        SCOPED_TRACE(x);
+        const QTableWidgetItem *cell = table->itemAt(x, y);
+        ASSERT_NE(cell, nullptr);
+        QTest::mousePress(table->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        ASSERT_TRUE(hjelp->isVisible());
+        EXPECT_EQ(hjelp->text(), cell->text());
+        EXPECT_EQ(hjelp->width(), int(2.5 * table->columnWidth(cell->column())));
+        EXPECT_TRUE(window->rect().contains(hjelp->geometry())) << hjelp->geometry().x();
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        EXPECT_FALSE(hjelp->isVisible());
+    }
+    // A text column gets more room than a number column.
+    EXPECT_GT(table->columnWidth(1), table->columnWidth(2));
+}
+
 TEST_F(ReportWindowTest, CopyingAsksWhetherTheTitlesComeAlong)
 {
     frmRapport *window = openFromMenu(report::Verdipapirer);
@@ -252,6 +281,56 @@ TEST_F(ReportWindowTest, ZoomScalesTheGridFont)
     window->setZoom(1.4);
     EXPECT_DOUBLE_EQ(table->font().pointSizeF(), base * 1.4);
     EXPECT_EQ(table->rowCount(), int(window->report().rows.size()) - 1);
+}
+
+// A prompter that lets a step run each time a long task reports progress.
+class ProgressStepPrompter : public ScriptedPrompter {
+public:
+    std::function<void(qint64)> step;
+    void progress(qint64 done, qint64 total) override
+    {
+        ScriptedPrompter::progress(done, total);
+        step(done);
+    }
+};
+
+TEST(ReportWindowEsc, EscPressedDuringAReportAsksNoGoesOnAndYesStopsWithoutTotals)
+{
+    QTemporaryDir dir;
+    ProgressStepPrompter prompter;
+    prompter.step = [](qint64) {};
+    Session session(dir.path(), prompter);
+    session.setToday(QDate(2003, 8, 15));
+    StartSession(session);
+    PortfolioBuilder builder(session);
+    builder.security("NHY", "Norsk Hydro", "300");
+    for (int lot = 1; lot <= 40; ++lot)
+        builder.buy(QStringLiteral("K%1").arg(lot), "NHY", "10.01.2003", "10", "250", "0");
+    frmMain main(session);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    session.CurrentReportName = report::UrealisertGevinst;
+    auto *window = qobject_cast<frmRapport *>(main.openWindow(QStringLiteral("frmRapport")));
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    auto *table = window->findChild<QTableWidget *>(QStringLiteral("Tabell"));
+    table->setFocus();
+
+    prompter.expect(kCancelReportQuestion.id, Answer::No);
+    prompter.expect(kCancelReportQuestion.id, Answer::Yes);
+    prompter.step = [table](qint64 done) {
+        if (done == 5 || done == 30)
+            QTest::keyClick(table, Qt::Key_Escape);
+    };
+    window->LagRapport();
+    prompter.verifyAllUsed();
+    // Every lot up to the second Esc is there, the one after the first Esc too; no totals.
+    int lots = 0;
+    for (const QStringList &row : window->report().rows) {
+        EXPECT_NE(row.value(0), QStringLiteral("SUM"));
+        lots += row.value(0) == QStringLiteral("NHY");
+    }
+    EXPECT_EQ(lots, 30);
 }
 
 } // namespace

@@ -243,6 +243,21 @@ bool ReportCriteria::madeFor(const QString &tableName) const
     return sameName(table, tableName);
 }
 
+ReportCriteria CriteriaOnFields(const ReportCriteria &criteria, const QStringList &fields)
+{
+    const auto lacks = [&](const QString &field) {
+        return std::none_of(fields.begin(), fields.end(), [&](const QString &own) { return sameName(own, field); });
+    };
+    ReportCriteria applying = criteria;
+    for (CriteriaRow &row : applying.rows)
+        if (lacks(row.field))
+            row = {};
+    for (CriteriaSort &level : applying.sort)
+        if (lacks(level.field))
+            level = {};
+    return applying;
+}
+
 const CriteriaField *CriteriaTableFields::field(const QString &fieldName) const
 {
     for (const CriteriaField &f : fields)

@@ -65,6 +65,11 @@ struct CriteriaTableFields {
 const QVector<CriteriaTableFields> &CriteriaTables();
 const CriteriaTableFields *FindCriteriaTable(const QString &name);
 
+// The criteria as they apply to records that have the given fields (a report over another table
+// than the criteria's): a condition row or sort level on a field the records lack takes no part,
+// as if it had been left empty. Names are compared without regard to case.
+ReportCriteria CriteriaOnFields(const ReportCriteria &criteria, const QStringList &fields);
+
 // The operators offered, in the order the window lists them.
 const QStringList &CriteriaOperators();
 inline const QString kLikeOperator = QStringLiteral("Like");

@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "register/Register.h"
 #include "reports/Akelius.h"
+#include "reports/Criteria.h"
 #include "reports/ReportQueries.h"
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
@@ -774,46 +775,77 @@ const ReportDefinition *definitionOf(const QString &name)
     return nullptr;
 }
 
-bool sameTable(const QString &a, const QString &b)
+// The table (or query) a report's records come from, with the fields the kept criteria may name.
+struct RecordTable {
+    QString name;
+    QStringList fields;
+};
+
+RecordTable recordTableOf(RecordSource source)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    const auto ofTable = [](const QString &table) {
+        RecordTable records{table, {}};
+        for (const CriteriaField &field : FindCriteriaTable(table)->fields)
+            records.fields << field.name;
+        return records;
+    };
+    switch (source) {
+    case RecordSource::Securities:
+        return ofTable(db::Verdipapir2::table);
+    case RecordSource::Lots:
+        return ofTable(db::Aksjekjøp::table);
+    case RecordSource::SaleRows:
+    case RecordSource::TaxSaleRows:
+        return ofTable(db::Aksjesalg::table);
+    case RecordSource::CashEntries:
+        return ofTable(db::Transaksjon::table);
+    case RecordSource::Trades:
+        return {db::KjøpOgSalg::view,
+                {db::Handel::Dato, db::Handel::Transnummer, db::Handel::Ticker, db::KjøpOgSalg::TransType,
+                 db::Handel::Antall, db::Handel::Kurs, db::KjøpOgSalg::Kostnad, db::KjøpOgSalg::BeløpI}};
+    }
+    return {};
 }
 
 // The WHERE clause: the report's own unless the kept criteria were made for its table, then
-// the criteria with the report's condition inserted before their final ")".
-ReportSelection selectionOf(const Session &session, const ReportDefinition &definition, bool periodEndsLater)
+// the criteria with the report's condition added; shown receives the selection as the report
+// shows it. A criteria row or sort level on a field the records lack takes no part, so that
+// "Utbytte" can read the sale rows with criteria made for the purchase table.
+ReportSelection selectionOf(const Session &session, const ReportDefinition &definition, bool periodEndsLater,
+                            QString &shown)
 {
     const bool held = periodEndsLater && !definition.defaultWhereWhenEndsLater.isEmpty();
     const QString defaultWhere = held ? definition.defaultWhereWhenEndsLater : definition.defaultWhere;
     const QString condition = held ? definition.insertedConditionWhenEndsLater : definition.insertedCondition;
+    const RecordTable records = recordTableOf(definition.source);
+    const ReportCriteria criteria = CriteriaOnFields(session.Criteria, records.fields);
+    const CriteriaSql sql = CriteriaToSql(criteria, session.today(), session.notation, records.name);
     ReportSelection selection;
-    const QString &criteria = session.CriteriaWhere;
-    if (definition.criteriaTable.isEmpty() || criteria.isEmpty() ||
-        !sameTable(session.CriteriaTable, definition.criteriaTable)) {
+    if (definition.criteriaTable.isEmpty() || sql.condition.isEmpty() || !criteria.madeFor(definition.criteriaTable)) {
         selection.where = defaultWhere;
+        shown = defaultWhere.mid(QStringLiteral("WHERE (").size()).chopped(1);
     } else {
-        selection.where = criteria.left(criteria.size() - 1) + condition + QStringLiteral(")");
-        selection.values = session.CriteriaValues;
+        selection.where = QStringLiteral("WHERE (") + sql.condition + condition + QStringLiteral(")");
+        selection.values = sql.values;
+        shown = CriteriaSelectionText(criteria, session.today(), session.notation) + condition;
     }
 
-    const bool sortSet = !session.CriteriaSortFields.trimmed().isEmpty() && !session.CriteriaOrderBy.isEmpty();
+    const bool sortSet = !sql.orderBy.isEmpty();
     const QString dato = QStringLiteral(",Dato");
     switch (definition.orderRule) {
     case OrderRule::CriteriaOfOwnTable:
-        selection.orderBy = sortSet && sameTable(session.CriteriaTable, definition.criteriaTable)
-                                ? session.CriteriaOrderBy
-                                : definition.defaultOrder;
+        selection.orderBy = sortSet && criteria.madeFor(definition.criteriaTable) ? sql.orderBy : definition.defaultOrder;
         break;
     case OrderRule::CriteriaThenDato:
         if (!sortSet)
             selection.orderBy = definition.defaultOrder + dato;
-        else if (sameTable(session.CriteriaTable, db::Verdipapir2::table))
-            selection.orderBy = session.CriteriaOrderBy + dato;
+        else if (criteria.madeFor(db::Verdipapir2::table))
+            selection.orderBy = sql.orderBy + dato;
         else
-            selection.orderBy = session.CriteriaOrderBy;
+            selection.orderBy = sql.orderBy;
         break;
     case OrderRule::CriteriaAlways:
-        selection.orderBy = sortSet ? session.CriteriaOrderBy : definition.defaultOrder;
+        selection.orderBy = sortSet ? sql.orderBy : definition.defaultOrder;
         break;
     }
     return selection;
@@ -995,8 +1027,7 @@ ReportGrid generateReport(Session &session, const ReportPeriod &period, const Tr
     if (definition->name == report::UrealisertGevinst)
         registerMissingSecurities(session);
 
-    ReportSelection selection = selectionOf(session, *definition, periodEndsLater);
-    grid.selection = selection.where.mid(QStringLiteral("WHERE (").size()).chopped(1);
+    ReportSelection selection = selectionOf(session, *definition, periodEndsLater, grid.selection);
     if (definition->name == report::KjøpSalgsListe)
         addTradeListConditions(selection, tradeList, grid.shownPeriod);
     const QDate soldUpTo = definition->name == report::LatentResultatIfjor ? session.TaxYearEnd

@@ -3,11 +3,11 @@
 #include "data/Database.h"
 #include "data/Notation.h"
 #include "data/Prompter.h"
+#include "reports/Criteria.h"
 #include "reports/TaxSummary.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QVariantList>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -67,13 +67,10 @@ public:
     // What the tax reports hand to the tax summary.
     TaxHandover Handover;
 
-    // The kept report criteria.
-    QString CriteriaTable;
-    QString CriteriaWhere;
-    QString CriteriaSortFields;
-    QString CriteriaOrderBy;
-    // The values bound to the "?" placeholders of CriteriaWhere, in their order.
-    QVariantList CriteriaValues;
+    // The kept report criteria: the choices of the criteria window's last "&OK" (or of
+    // --criteria), which every report turns into its SQL when it is generated.
+    ReportCriteria Criteria;
+    bool CriteriaDone = false;  // "&OK" has been pressed at least once
 
     // The one break flag: Prompter::letEventsRun sets it, the long work that stops clears it.
     bool BreakRequested = false;

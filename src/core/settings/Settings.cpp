@@ -42,6 +42,8 @@ std::optional<QVariant> readField(Session &session, const ResultSet &row, const 
 
 void LoadSettings(Session &session)
 {
+    // The criteria window offers "Select" again after every load of the settings.
+    session.Criteria.select = true;
     const std::optional<ResultSet> row = settingsRow(session);
     if (!row)
         return;

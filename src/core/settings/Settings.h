@@ -9,7 +9,7 @@ inline const QString kFieldAddedMessage = QStringLiteral(
     "Det er lagt til nye feltet i databasen. Du bør velge oppdater/reparer database i menyen.");
 
 // Reads the settings record and derives RateFormat, AmountFormat, PrintFont, PrintPerPage,
-// SplitWords and AutoLinkOnImport into the session.
+// SplitWords and AutoLinkOnImport into the session; the kept criteria return to "Select".
 void LoadSettings(Session &session);
 
 // The decimals the settings window shows, and stores, for a precision left empty.

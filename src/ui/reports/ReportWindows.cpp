@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/frmCriteria.h"
 #include "reports/frmRapport.h"
 #include "reports/frmSkatt.h"
 #include "shell/frmMain.h"
@@ -8,4 +9,5 @@ void RegisterReportWindows(frmMain &main)
 {
     main.registerWindow(QStringLiteral("frmRapport"), [](frmMain &m) { return new frmRapport(m); });
     main.registerWindow(QStringLiteral("frmSkatt"), [](frmMain &m) { return new frmSkatt(m); });
+    main.registerWindow(QStringLiteral("frmCriteria"), [](frmMain &m) { return new frmCriteria(m); });
 }

@@ -2,5 +2,5 @@
 
 class frmMain;
 
-// Registers the report window with the main window.
+// Registers the report window and the criteria window with the main window.
 void RegisterReportWindows(frmMain &main);

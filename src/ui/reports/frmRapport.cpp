@@ -4,6 +4,7 @@
 #include "data/Format.h"
 #include "reports/GridFile.h"
 #include "reports/frmAar.h"
+#include "reports/frmCriteria.h"
 #include "settings/Session.h"
 #include "settings/Settings.h"
 #include "shell/CommandSteps.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -112,6 +114,16 @@ frmRapport::frmRapport(frmMain &main, QWidget *parent) : QWidget(parent), m_main
         sumSelection(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
     });
     m_summen = headerLabel(QStringLiteral("Summen"), this);
+
+    // The pop-up box that shows a cell's whole text while the mouse button is held on it.
+    m_hjelp = headerLabel(QStringLiteral("Hjelp"), this);
+    m_hjelp->setFrameShape(QFrame::Box);
+    m_hjelp->setAutoFillBackground(true);
+    m_hjelp->setBackgroundRole(QPalette::ToolTipBase);
+    m_hjelp->setForegroundRole(QPalette::ToolTipText);
+    m_hjelp->setMargin(2);
+    m_hjelp->hide();
+    m_tabell->viewport()->installEventFilter(this);
 
     auto *header = new QGridLayout;
     header->addWidget(m_logo, 0, 0, 2, 1);
@@ -301,11 +313,54 @@ void frmRapport::fitColumns()
     const int columns = m_tabell->columnCount();
     if (columns == 0)
         return;
-    // Columns share the grid's width equally; one whose cells need more gets what they need.
-    m_tabell->resizeColumnsToContents();
-    const int share = qMax(1, m_tabell->viewport()->width() / columns);
+    // The grid's width is shared out in quarters of an equal share: a text column (symbol, name,
+    // date) takes five, a number column three, so names have room and figures do not sprawl.
+    // A column whose cells need more gets what they need.
+    const auto quarters = [this](int column) { return m_report.rightAligned.value(column) ? 3 : 5; };
+    int allQuarters = 0;
     for (int column = 0; column < columns; ++column)
-        m_tabell->setColumnWidth(column, qMax(share, m_tabell->columnWidth(column)));
+        allQuarters += quarters(column);
+    m_tabell->resizeColumnsToContents();
+    const double quarter = double(m_tabell->viewport()->width()) / allQuarters;
+    for (int column = 0; column < columns; ++column)
+        m_tabell->setColumnWidth(column, qMax(int(quarter * quarters(column)), m_tabell->columnWidth(column)));
+}
+
+bool frmRapport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabell->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::LeftButton)
+                showCellText(press->position().toPoint());
+            else
+                m_hjelp->hide();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_hjelp->hide();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmRapport::showCellText(const QPoint &viewportPosition)
+{
+    const QTableWidgetItem *item = m_tabell->itemAt(viewportPosition);
+    if (!item) {
+        m_hjelp->hide();
+        return;
+    }
+    // Two and a half columns wide and one line high, turned left or up where it would leave the window.
+    const QSize size(int(2.5 * m_tabell->columnWidth(item->column())),
+                     qMax(20, m_hjelp->fontMetrics().height() + 2 * m_hjelp->margin() + 2));
+    QPoint at = m_tabell->viewport()->mapTo(this, viewportPosition);
+    if (at.x() + size.width() > width())
+        at.rx() -= size.width();
+    if (at.y() + size.height() > height())
+        at.ry() -= size.height();
+    m_hjelp->setText(item->text());
+    m_hjelp->setGeometry(QRect(at, size));
+    m_hjelp->raise();
+    m_hjelp->show();
 }
 
 void frmRapport::resizeEvent(QResizeEvent *event)
@@ -330,6 +385,7 @@ void frmRapport::setZoom(double factor)
     for (QLabel *label : {m_datoTxt, m_dato, m_fra, m_datoStart, m_til, m_datoSlutt})
         label->setFont(font(kBaseFontSize * 1.25, false));
     m_tabell->setFont(font(kBaseFontSize, false));
+    m_hjelp->setFont(font(kBaseFontSize, false));
     m_tabell->horizontalHeader()->setFont(font(kBaseFontSize, true));
     m_tabell->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_tabell->font()).height() + 4);
     fitColumns();
@@ -411,8 +467,15 @@ void frmRapport::askCriteria()
 {
     Session &session = m_main.session();
     if (session.CurrentReportName != report::KjøpSalgsListe) {
-        if (m_main.hasWindow(QStringLiteral("frmCriteria")))
-            RunStep(m_main.prompter(), [this] { m_main.openWindow(QStringLiteral("frmCriteria")); });
+        // After "&OK" this report is built again with the new criteria.
+        const QString name = session.CurrentReportName;
+        RunStep(m_main.prompter(), [this, name] {
+            if (auto *criteria = qobject_cast<frmCriteria *>(m_main.openWindow(QStringLiteral("frmCriteria"))))
+                criteria->setCaller(this, [this, name] {
+                    m_main.session().CurrentReportName = name;
+                    LagRapport();
+                });
+        });
         return;
     }
     const std::optional<QString> ticker =

@@ -34,7 +34,8 @@ public:
 
     // "&Periode...": asks both dates, saves them in the settings and builds the report again.
     void askPeriod();
-    // "&Kriterier": the two patterns of "Kjøp/Salgs Liste", or the criteria window.
+    // "&Kriterier": the two patterns of "Kjøp/Salgs Liste", or the criteria window, after whose
+    // "&OK" the report is built again.
     void askCriteria();
     // "Lagre som fil...": the grid as a text file for a spreadsheet.
     void saveAsFile();
@@ -43,6 +44,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A left press on a cell shows its text in the pop-up box; a release or another button hides it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -52,6 +55,7 @@ private:
     void showGrid();
     void clearGrid();
     void fitColumns();
+    void showCellText(const QPoint &viewportPosition);
 
     frmMain &m_main;
     ReportGrid m_report;
@@ -71,5 +75,6 @@ private:
     QLabel *m_datoSlutt = nullptr;
     QLabel *m_utvalg = nullptr;
     QLabel *m_summen = nullptr;
+    QLabel *m_hjelp = nullptr;
     QTableWidget *m_tabell = nullptr;
 };

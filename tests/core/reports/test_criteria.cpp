@@ -3,6 +3,7 @@
 #include "data/Conversions.h"
 #include "data/Schema.h"
 #include "reports/Criteria.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -480,4 +481,15 @@ TEST(CriteriaFile, RefusesABadLineNamingIt)
             EXPECT_EQ(error.problem().message, QString::fromUtf8(c.message)) << c.text.toStdString();
         }
     }
+}
+
+TEST(CriteriaKept, LoadingTheSettingsReturnsToSelectAndKeepsTheOtherChoices)
+{
+    TestPortfolio p;
+    ReportCriteria kept = onLots({row(lot::Ticker, "=", "NHY"), row(lot::Antall, ">", "10"), CriteriaRow{}},
+                                 {CriteriaConnector::Or, CriteriaConnector::And}, false);
+    p.session->Criteria = kept;
+    LoadSettings(*p.session);
+    kept.select = true;
+    EXPECT_EQ(p.session->Criteria, kept);
 }

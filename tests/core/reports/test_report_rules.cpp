@@ -159,9 +159,8 @@ TEST(ReportRules, CriteriaApplyToTheReportsOfTheirTableWithTheReportsCondition)
 {
     ReportPortfolio portfolio;
     Session &session = *portfolio.session;
-    session.CriteriaTable = db::Aksjekjøp::table;
-    session.CriteriaWhere = QStringLiteral("WHERE (Ticker = ?)");
-    session.CriteriaValues = {QStringLiteral("ORK")};
+    session.Criteria.table = db::Aksjekjøp::table;
+    session.Criteria.rows[0] = {"Ticker", "=", "ORK"};
     struct Case {
         QString report;
         QStringList tickers;  // first cells of the data rows
@@ -183,16 +182,49 @@ TEST(ReportRules, CriteriaApplyToTheReportsOfTheirTableWithTheReportsCondition)
         EXPECT_EQ(tickers, c.tickers) << c.report.toStdString();
         EXPECT_EQ(grid.noRecords, c.tickers.isEmpty());
     }
-    EXPECT_EQ(portfolio.report(report::UrealisertGevinst).selection, "Ticker = ? AND Aksjekjøp.Ticker <> ''");
+    EXPECT_EQ(portfolio.report(report::UrealisertGevinst).selection, "(Ticker = 'ORK') AND Aksjekjøp.Ticker <> ''");
 
     // Sorting by criteria of the register puts Dato after their fields.
-    session.CriteriaTable = db::Verdipapir2::table;
-    session.CriteriaWhere.clear();
-    session.CriteriaValues.clear();
-    session.CriteriaSortFields = QStringLiteral("Ticker");
-    session.CriteriaOrderBy = QStringLiteral("Ticker DESC");
+    session.Criteria = ReportCriteria();
+    session.Criteria.table = db::Verdipapir2::table;
+    session.Criteria.sort[0] = {"Ticker", true};
     const ReportGrid byTicker = portfolio.report(report::UrealisertGevinst);
     EXPECT_EQ(byTicker.rows.at(2).at(0), "ORK");
+}
+
+TEST(ReportRules, ACriteriaFieldTheReportsRecordsLackTakesNoPart)
+{
+    ReportPortfolio portfolio;
+    // Made for the purchase table: Rest is a field the sale rows do not have.
+    ReportCriteria &criteria = portfolio.session->Criteria;
+    criteria.table = db::Aksjekjøp::table;
+    criteria.rows[0] = {"Ticker", "=", "ORK"};
+    criteria.rows[1] = {"Rest", ">", "0"};
+    criteria.sort[0] = {"Rest", true};
+    criteria.sort[1] = {"Ticker", true};
+    struct Case {
+        QString report;
+        QStringList tickers;  // first cells of the data rows
+        QString selection;
+    };
+    const Case cases[] = {
+        // The dividends are sale rows: only the ticker row applies, and ORK paid none.
+        {report::Utbytte, {}, "(Ticker = 'ORK') AND Transnummer_Kjøp='Utbytte av aksjer'"},
+        // The lots have both fields: ORK's two lots, the larger holding first.
+        {report::UrealisertGevinst, {"ORK", "ORK"}, "(Ticker = 'ORK' AND Rest > 0) AND Aksjekjøp.Ticker <> ''"},
+        // The sales keep their own condition and take only the ticker's sort level.
+        {report::RealisertGevinst, {"TEL", "STB", "NHY"}, "Transnummer_Kjøp<>'' AND (Type='Salg' OR Type IS NULL)"},
+    };
+    for (const Case &c : cases) {
+        const ReportGrid grid = portfolio.report(c.report);
+        QStringList tickers;
+        for (int i = 2; i < grid.rows.size(); ++i)
+            if (!grid.rows.at(i).at(0).isEmpty() && grid.rows.at(i).at(0) != "SUM")
+                tickers << grid.rows.at(i).at(0);
+        EXPECT_EQ(tickers, c.tickers) << c.report.toStdString();
+        EXPECT_EQ(grid.selection, c.selection) << c.report.toStdString();
+    }
+    EXPECT_TRUE(portfolio.prompter.messages.isEmpty());
 }
 
 TEST(ReportRules, AnEmptyRecordSourceLeavesOnlyTheTitles)
