@@ -1,10 +1,16 @@
 // report
 #include "Cli.h"
 
+#include "printing/GridPrinter.h"
+#include "printing/PrintRules.h"
 #include "reports/Criteria.h"
 #include "reports/Reports.h"
+#include "reports/frmRapport.h"
+#include "shell/frmMain.h"
 
 #include <QFile>
+#include <QLayout>
+#include <QPrinter>
 
 namespace {
 
@@ -23,11 +29,38 @@ void useCriteriaFile(Session &session, const QString &path)
     session.CriteriaDone = true;
 }
 
+constexpr int kPrintedWindowHeight = 700;
+
+// --pdf: what printing the report window would print, in the orientation "&Automatisk" gives.
+// The window is built offscreen around the grid, as wide as the paper, so that its header
+// prints at the sizes it has on screen, and printed through the same printing.
+void writeReportPdf(Session &session, const ReportGrid &grid, const QString &path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    const std::optional<QPageLayout::Orientation> orientation =
+        PrintOrientation(OrientationRule::Automatic, int(grid.rows.value(0).size()));
+    printer.setPageOrientation(orientation.value_or(QPageLayout::Portrait));
+
+    frmMain main(session);
+    frmRapport window(main);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    const double twipsPerPixel = kTwipsPerInch / window.logicalDpiX();
+    window.resize(int(GridPageSize(printer).width() / twipsPerPixel), kPrintedWindowHeight);
+    window.show();
+    window.showReport(grid);
+    window.layout()->activate();
+    window.printReport(printer, orientation);
+}
+
 int runReport(CliContext &context, const QStringList &args)
 {
     const QString command = QStringLiteral("report");
     const Options options =
-        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans", "--criteria"},
+        readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans", "--criteria", "--pdf"},
                     {"--explain"});
     const QString name = oneWord(options, command, QStringLiteral("NAVN"));
     Session &session = context.session;
@@ -80,14 +113,17 @@ int runReport(CliContext &context, const QStringList &args)
     out().flush();
     if (grid.noRecords)
         err() << kNoRecordsMessage << Qt::endl;
+    if (options.has(QStringLiteral("--pdf")))
+        writeReportPdf(session, grid, options.value(QStringLiteral("--pdf")));
     return ExitDone;
 }
 
 const RegisterCommands registered{
     {QStringLiteral("report"),
      QStringLiteral("NAVN [--from D] [--to D] [--tax-year current|last] [--ticker MØNSTER] [--trans MØNSTER] "
-                    "[--criteria FIL] [--explain]"),
-     QStringLiteral("viser rapporten som rapportvinduet viser den, med tabulator mellom cellene"), runReport, true},
+                    "[--criteria FIL] [--pdf FIL] [--explain]"),
+     QStringLiteral("viser rapporten som rapportvinduet viser den, med tabulator mellom cellene; --pdf skriver "
+                    "også utskriften av den til en PDF-fil"), runReport, true},
 };
 
 } // namespace

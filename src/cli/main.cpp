@@ -7,7 +7,8 @@
 #include "register/PendingPriceMoves.h"
 #include "settings/Portfolio.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <memory>
 
 namespace {
 
@@ -142,6 +143,28 @@ int run(const QStringList &arguments)
     return command->run(context, args);
 }
 
+// The offscreen platform's notes (no window manager, no runtime folder) are no messages of the
+// command: only failures get through.
+void onlyQtFailures(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        err() << message << Qt::endl;
+}
+
+// Writing a PDF draws a window, which takes a GUI application: an offscreen one, so that no
+// display is needed. Every other command runs without one.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--pdf") == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qInstallMessageHandler(onlyQtFailures);
+            return std::make_unique<QApplication>(argc, argv);
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 QString repairAfterDamage(const QString &path)
 {
     try {
@@ -163,7 +186,7 @@ int main(int argc, char **argv)
             return ExitUsage;
         }
     }
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     int code = ExitFailure;

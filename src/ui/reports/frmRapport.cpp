@@ -2,6 +2,8 @@
 
 #include "data/Conversions.h"
 #include "data/Format.h"
+#include "printing/GridPrinter.h"
+#include "printing/PrintPage.h"
 #include "reports/GridFile.h"
 #include "reports/frmAar.h"
 #include "reports/frmCriteria.h"
@@ -21,7 +23,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPixmap>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -49,6 +53,23 @@ const Question kTickerPatternQuestion{QStringLiteral("report.tickerPattern"), Qu
 const Question kTransPatternQuestion{QStringLiteral("report.transPattern"), QuestionKind::Input,
                                      QStringLiteral("Hvilke transnummer vil du ha med i rapporten:"), Buttons::Ok};
 const QString kNotADateMessage = QStringLiteral("«%1» er ingen dato.");
+const Question kPrintProblemQuestion{QStringLiteral("report.printRetry"), QuestionKind::Warning,
+                                     QStringLiteral("There was a printing problem with your printer (%1).") +
+                                         QLatin1Char('\n') + QStringLiteral("Retry ?"),
+                                     Buttons::YesNo, QStringLiteral("Error printing")};
+const QString kPrintFailedMessage = QStringLiteral("%1 in print of window.");
+
+// The orientation rules of "&Retning", in menu order.
+const struct {
+    const char *caption;
+    const char *name;
+    OrientationRule rule;
+} kOrientationItems[] = {
+    {"&Automatisk", "menyAutomatisk", OrientationRule::Automatic},
+    {"&Kontrollpanel styrt", "menyKontrollpanel", OrientationRule::ControlPanel},
+    {"&Stående", "menyStående", OrientationRule::Portrait},
+    {"&Liggende", "menyLiggende", OrientationRule::Landscape},
+};
 
 // The reports of the window's own "&Aktuell" menu; "Utbytte" keeps its old caption.
 const struct {
@@ -106,6 +127,8 @@ frmRapport::frmRapport(frmMain &main, QWidget *parent) : QWidget(parent), m_main
     m_tabell->verticalHeader()->hide();
     m_tabell->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_tabell->setWordWrap(true);
+    // The size the grid's rows print in, whatever the zoom on screen.
+    m_tabell->setProperty(kTagProperty, QString::number(kBaseFontSize));
 
     auto *knappSum = new QPushButton(QStringLiteral("S"), this);
     knappSum->setObjectName(QStringLiteral("knappSum"));
@@ -176,6 +199,8 @@ void frmRapport::buildMenus()
     m_rapportMenu->addAction(QStringLiteral("&Kriterier"), this, &frmRapport::askCriteria);
     m_rapportMenu->addAction(QStringLiteral("&Periode..."), this, &frmRapport::askPeriod);
     m_rapportMenu->addSeparator();
+    buildPrintMenu(*m_rapportMenu);
+    m_rapportMenu->addSeparator();
     m_rapportMenu->addAction(QStringLiteral("&Hovedmeny"), this, [this] { frmMain::closeChildWindow(this); });
 
     QMenu *tabell = bar->addMenu(QStringLiteral("&Tabell"));
@@ -191,6 +216,26 @@ void frmRapport::buildMenus()
         m_zoomGroup->addAction(action);
     }
     tabell->addAction(QStringLiteral("Lagre som fil..."), this, &frmRapport::saveAsFile);
+}
+
+void frmRapport::buildPrintMenu(QMenu &menu)
+{
+    menu.addAction(QStringLiteral("&Skriv ut"), this, &frmRapport::printFromMenu)
+        ->setObjectName(QStringLiteral("utskriftmeny"));
+    menu.addAction(QStringLiteral("&Utskriftsformat..."), this, &frmRapport::pageSetup)
+        ->setObjectName(QStringLiteral("Utskriftsformat"));
+    QMenu *retning = menu.addMenu(QStringLiteral("&Retning"));
+    m_orientationGroup = new QActionGroup(this);
+    for (const auto &item : kOrientationItems) {
+        const OrientationRule rule = item.rule;
+        QAction *action = retning->addAction(QString::fromUtf8(item.caption), this,
+                                             [this, rule] { setOrientationRule(rule); });
+        action->setObjectName(QString::fromUtf8(item.name));
+        action->setCheckable(true);
+        action->setData(int(rule));
+        action->setChecked(rule == m_orientationRule);
+        m_orientationGroup->addAction(action);
+    }
 }
 
 void frmRapport::Activated()
@@ -258,11 +303,24 @@ void frmRapport::LagRapport()
         return;
     }
     m_tittel->setText(session.CurrentReportName);
+    showReportCells();
+    if (m_report.noRecords)
+        m_main.prompter().inform(kNoRecordsMessage);
+}
+
+void frmRapport::showReport(const ReportGrid &report)
+{
+    readHeader();
+    m_report = report;
+    m_tittel->setText(report.name);
+    showReportCells();
+}
+
+void frmRapport::showReportCells()
+{
     m_utvalg->setText(m_report.selection);
     showPeriodLabels();
     showGrid();
-    if (m_report.noRecords)
-        m_main.prompter().inform(kNoRecordsMessage);
 }
 
 void frmRapport::showPeriodLabels()
@@ -500,4 +558,72 @@ void frmRapport::saveAsFile()
     if (path.isEmpty())
         return;
     RunStep(m_main.prompter(), [&] { WriteGridFile(m_report, path, m_main.session().notation); });
+}
+
+void frmRapport::setOrientationRule(OrientationRule rule)
+{
+    m_orientationRule = rule;
+    for (QAction *action : m_orientationGroup->actions())
+        action->setChecked(action->data().toInt() == int(rule));
+    if (rule == OrientationRule::Portrait || rule == OrientationRule::Landscape)
+        m_main.printer().setPageOrientation(*PrintOrientation(rule, m_tabell->columnCount()));
+}
+
+std::optional<QPageLayout::Orientation> frmRapport::chosenOrientation() const
+{
+    return PrintOrientation(m_orientationRule, m_tabell->columnCount());
+}
+
+void frmRapport::printReport(QPrinter &printer, std::optional<QPageLayout::Orientation> orientation)
+{
+    const Session &session = m_main.session();
+    WaitCursor wait;
+    PrintGridWindow(*this, printer,
+                    {session.PrintFont, session.PrintPerPage != 0, session.SplitWords, orientation});
+}
+
+void frmRapport::printFromMenu()
+{
+    QPrintDialog dialog(&m_main.printer(), this);
+    dialog.setWindowTitle(QStringLiteral("Skriv ut"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        printReport(m_main.printer(), chosenOrientation());
+    } catch (const PrintError &error) {
+        m_main.prompter().inform(kPrintFailedMessage.arg(error.message));
+    }
+}
+
+void frmRapport::pageSetup()
+{
+    QPageSetupDialog dialog(&m_main.printer(), this);
+    dialog.exec();
+}
+
+void frmRapport::PrintWindow()
+{
+    m_main.session().BreakRequested = false;
+    // The sum box is the screen's, not the report's.
+    auto *knappSum = findChild<QPushButton *>(QStringLiteral("knappSum"));
+    const bool sumShown = !m_summen->isHidden();
+    const bool buttonShown = !knappSum->isHidden();
+    m_summen->hide();
+    knappSum->hide();
+    const auto showAgain = qScopeGuard([&] {
+        m_summen->setVisible(sumShown);
+        knappSum->setVisible(buttonShown);
+    });
+    QPrinter &printer = m_main.printer();
+    for (;;) {
+        try {
+            printReport(printer, printer.pageLayout().orientation());
+            return;
+        } catch (const PrintError &error) {
+            Question retry = kPrintProblemQuestion;
+            retry.text = retry.text.arg(error.message);
+            if (m_main.prompter().ask(retry) != Answer::Yes)
+                return;
+        }
+    }
 }

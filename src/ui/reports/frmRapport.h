@@ -1,13 +1,16 @@
 #pragma once
 
+#include "printing/PrintRules.h"
 #include "reports/Reports.h"
 #include "shell/RecordWindow.h"
 
 #include <QWidget>
+#include <optional>
 
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QTableWidget;
 class frmMain;
 
@@ -42,6 +45,24 @@ public:
     // The "S" button: the sum of the selected cells; with Ctrl held, added to the sum shown.
     void sumSelection(bool addToShown);
 
+    // Shows a report the core built elsewhere, under the header of the settings.
+    void showReport(const ReportGrid &report);
+
+    // The main window's print command: the report in the printer's own orientation, without
+    // the sum box; a failure asks whether to try again.
+    void PrintWindow() override;
+    // "&Skriv ut": the print dialog, then the report in the orientation "&Retning" gives.
+    void printFromMenu();
+    // "&Utskriftsformat...": the page setup of the program's printer.
+    void pageSetup();
+    // The rule of "&Retning"; portrait and landscape set the program's printer at once.
+    void setOrientationRule(OrientationRule rule);
+    // The orientation the rule gives for the report shown; nullopt keeps the printer's own.
+    std::optional<QPageLayout::Orientation> chosenOrientation() const;
+    // Prints the window as it stands through the grid printing, with the print settings of
+    // the session. Throws PrintError.
+    void printReport(QPrinter &printer, std::optional<QPageLayout::Orientation> orientation);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     // A left press on a cell shows its text in the pop-up box; a release or another button hides it.
@@ -49,9 +70,11 @@ protected:
 
 private:
     void buildMenus();
+    void buildPrintMenu(QMenu &menu);
     void requestFromOwnMenu(const QString &name);
     void readHeader();
     void showPeriodLabels();
+    void showReportCells();
     void showGrid();
     void clearGrid();
     void fitColumns();
@@ -64,6 +87,8 @@ private:
 
     QMenu *m_rapportMenu = nullptr;
     QActionGroup *m_zoomGroup = nullptr;
+    QActionGroup *m_orientationGroup = nullptr;
+    OrientationRule m_orientationRule = OrientationRule::ControlPanel;
     QLabel *m_tittel = nullptr;
     QLabel *m_firmanavn = nullptr;
     QLabel *m_logo = nullptr;
