@@ -41,17 +41,20 @@ enum class OrderRule {
     CriteriaAlways,      // the criteria's order whenever sort fields are set
 };
 
-// The cell formats of the reports: price, amount, two decimals, a plain number, dates.
+// The cell formats of the reports: price, amount, two decimals, a plain number, dates. The
+// number formats are read once per report, as a report writes hundreds of thousands of figures.
 struct Figures {
-    const Session &session;
-    QString price(double v) const { return FormatNumber(v, session.RateFormat, session.notation); }
-    QString amount(double v) const { return FormatNumber(v, session.AmountFormat, session.notation); }
-    QString twoDecimals(double v) const { return FormatNumber(v, kFormatStandard, session.notation); }
-    QString plain(double v) const { return GeneralNumber(v, session.notation); }
-    QString shortDate(const QVariant &v) const
+    explicit Figures(const Session &session)
+        : session(session), prices(session.RateFormat), amounts(session.AmountFormat), standard(kFormatStandard)
     {
-        return FormatDate(DateFromIso(v.toString()), kFormatDayMonthNameYear, session.notation);
     }
+    const Session &session;
+    NumberFormat prices, amounts, standard;
+    QString price(double v) const { return prices.text(v, session.notation); }
+    QString amount(double v) const { return amounts.text(v, session.notation); }
+    QString twoDecimals(double v) const { return standard.text(v, session.notation); }
+    QString plain(double v) const { return GeneralNumber(v, session.notation); }
+    QString shortDate(QDate d) const { return FormatDate(d, kFormatDayMonthNameYear, session.notation); }
     QString dateText(const QVariant &v) const { return DateText(DateFromIso(v.toString()), session.notation); }
     double readBack(const QVariant &cell) const { return NumberOrZero(cell, session.notation); }
 };
@@ -198,8 +201,9 @@ public:
         cells[0] = lot.text(Ticker);
         if (lot.has(joined::Beskrivelse))
             cells[1] = lot.text(joined::Beskrivelse);
+        const QDate dato = lot.date(Dato);
         if (lot.has(Dato))
-            cells[2] = f.shortDate(lot.value(Dato));
+            cells[2] = f.shortDate(dato);
         const double q = heldAtPeriodEnd(lot, m_c.periodEndsLater);
         cells[3] = f.plain(q);
         b.RowQuantity = q;
@@ -221,8 +225,8 @@ public:
 
         // Days held run to now, with the time of day as a fraction.
         double days = 1;
-        if (lot.date(Dato).isValid()) {
-            days = lot.date(Dato).daysTo(m_c.now.date()) + m_c.now.time().msecsSinceStartOfDay() / 86400000.0;
+        if (dato.isValid()) {
+            days = dato.daysTo(m_c.now.date()) + m_c.now.time().msecsSinceStartOfDay() / 86400000.0;
             if (days == 0)
                 days = 1;
         }
@@ -277,8 +281,9 @@ public:
         cells[0] = sale.text(Ticker);
         if (sale.has(joined::Beskrivelse))
             cells[1] = sale.text(joined::Beskrivelse);
+        const QDate dato = sale.date(Dato);
         if (sale.has(Dato))
-            cells[2] = f.shortDate(sale.value(Dato));
+            cells[2] = f.shortDate(dato);
 
         const bool dividend = sale.text(Transnummer_Kjøp) == kUtbytteRad;
         const double antall = sale.number(Antall), kurs = sale.number(Kurs), kjøpskurs = sale.number(Kjøpskurs);
@@ -287,8 +292,9 @@ public:
             sale.number(OriginalKurtasje) != 0 ? sale.number(OriginalKurtasje) : sale.number(Kurtasje_Kjøp);
         // Whole days; a sale on the day of purchase counts one day.
         qint64 days = 0;
-        if (sale.date(Dato).isValid() && sale.date(Dato_Kjøp).isValid())
-            days = sale.date(Dato_Kjøp).daysTo(sale.date(Dato));
+        const QDate purchaseDate = sale.date(Dato_Kjøp);
+        if (dato.isValid() && purchaseDate.isValid())
+            days = purchaseDate.daysTo(dato);
         if (days == 0)
             days = 1;
         const double cost = purchaseBrokerage + antall * kjøpskurs;
@@ -373,10 +379,11 @@ public:
         cells[0] = lot.text(Ticker);
         if (lot.has(joined::Beskrivelse))
             cells[1] = lot.text(joined::Beskrivelse);
+        const QDate dato = lot.date(Dato);
         if (lot.has(Dato))
-            cells[2] = f.shortDate(lot.value(Dato));
+            cells[2] = f.shortDate(dato);
         const double antall = lot.number(Antall), kurs = lot.number(Kurs), kurtasje = lot.number(Kurtasje);
-        const bool boughtBefore = lot.date(Dato) < m_c.session.TaxYearStart;
+        const bool boughtBefore = dato < m_c.session.TaxYearStart;
         double quantity = 0, kursI = 0, kursII = 0, taxValue = 0;
         if (m_lastYear) {
             quantity = heldAtPeriodEnd(lot, false);
@@ -930,9 +937,8 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
     for (int handled = 1; handled <= count; ++handled) {
         const Record record{records.row(handled - 1), positions};
         if (includes(*definition, record, grid.shownPeriod, session)) {
-            buffer.PreviousRow = buffer.RowCells;
-            for (int i = 0; i < columns; ++i)
-                buffer.RowCells[i] = QVariant();
+            std::swap(buffer.PreviousRow, buffer.RowCells);
+            buffer.RowCells.fill(QVariant());
             buffer.RowQuantity = 0;
             computation->row(record, buffer);
             for (int i = 0; i < columns; ++i)
