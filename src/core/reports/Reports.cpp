@@ -93,12 +93,14 @@ private:
 
 // One record of the record source, read through NumberOrZero as the computations read numbers.
 struct Record {
-    const ResultSet::Row &row;
+    const ReportRecords &records;
+    int index;
     const FieldPositions &positions;
-    QVariant value(const QString &field) const
+    const QVariant &value(const QString &field) const
     {
+        static const QVariant missing;
         const int position = positions.of(field);
-        return position < 0 ? QVariant() : row.values.value(position);
+        return position < 0 ? missing : records.value(index, position);
     }
     bool has(const QString &field) const { return !value(field).isNull(); }
     double number(const QString &field) const { return NumberOrZero(value(field)); }
@@ -891,7 +893,7 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
         addTradeListConditions(selection, tradeList, grid.shownPeriod);
     const QDate soldUpTo = definition->name == report::LatentResultatIfjor ? session.TaxYearEnd
                                                                            : grid.shownPeriod.end;
-    ResultSet records = ReadReportRecords(db, definition->source, selection, soldUpTo);
+    const ReportRecords records = ReadReportRecords(db, definition->source, selection, soldUpTo);
 
     QStringList titles;
     for (const QString &title : definition->columnLayout.split(u'|')) {
@@ -935,7 +937,7 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
     int shownPercent = -1;
     session.prompter().status(QStringLiteral("Produserer rapport, vennligst vent..."));
     for (int handled = 1; handled <= count; ++handled) {
-        const Record record{records.row(handled - 1), positions};
+        const Record record{records, handled - 1, positions};
         if (includes(*definition, record, grid.shownPeriod, session)) {
             std::swap(buffer.PreviousRow, buffer.RowCells);
             buffer.RowCells.fill(QVariant());
