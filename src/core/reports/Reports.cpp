@@ -56,7 +56,7 @@ struct Figures {
     QString plain(double v) const { return GeneralNumber(v, session.notation); }
     QString shortDate(QDate d) const { return FormatDate(d, kFormatDayMonthNameYear, session.notation); }
     QString dateText(const QVariant &v) const { return DateText(DateFromIso(v.toString()), session.notation); }
-    double readBack(const QVariant &cell) const { return NumberOrZero(cell, session.notation); }
+    double readBack(const QString &cell) const { return NumberOrZero(cell, session.notation); }
 };
 
 // What a row computation may read besides its record.
@@ -127,7 +127,7 @@ public:
 
 void startTotals(RowBuffer &buffer, const QString &label = QStringLiteral("SUM"))
 {
-    buffer.RowCells.fill(QVariant());
+    buffer.RowCells.fill(QString());
     buffer.RowCells[0] = label;
 }
 
@@ -150,7 +150,7 @@ public:
         const double kurs = lot.number(Kurs);
         const double brokerage =
             lot.has(Kurtasje) && lot.has(Antall) && antall != 0 && q != 0 ? q * lot.number(Kurtasje) / antall : 0;
-        b.ContinuesGroup = lot.text(Ticker) == TextOrEmpty(b.PreviousRow[0]);
+        b.ContinuesGroup = lot.text(Ticker) == b.PreviousRow[0];
         if (b.ContinuesGroup) {
             if (q > 0)
                 m_lotCount += 1;
@@ -303,7 +303,7 @@ public:
         const double result = antall * (kurs - kjøpskurs) - saleBrokerage - purchaseBrokerage;
 
         const QString number = sale.text(Transnummer);
-        b.ContinuesGroup = sale.text(Ticker) == TextOrEmpty(b.PreviousRow[0]) && number == m_previousNumber && !dividend;
+        b.ContinuesGroup = sale.text(Ticker) == b.PreviousRow[0] && number == m_previousNumber && !dividend;
         m_previousNumber = number;
         if (b.ContinuesGroup) {
             m_group.quantity += antall;
@@ -926,7 +926,7 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
     const auto writeRow = [&](int index) {
         QStringList &row = grid.rows[index];
         for (int i = 0; i < columns; ++i)
-            row[i] = buffer.RowCells[i].isNull() ? QString() : buffer.RowCells[i].toString();
+            row[i] = buffer.RowCells[i];
     };
 
     QElapsedTimer clock;
@@ -940,12 +940,9 @@ ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeL
         const Record record{records, handled - 1, positions};
         if (includes(*definition, record, grid.shownPeriod, session)) {
             std::swap(buffer.PreviousRow, buffer.RowCells);
-            buffer.RowCells.fill(QVariant());
+            buffer.RowCells.fill(QString());
             buffer.RowQuantity = 0;
             computation->row(record, buffer);
-            for (int i = 0; i < columns; ++i)
-                if (buffer.RowCells[i].isNull())
-                    buffer.RowCells[i] = QString();
 
             const bool newGroup = !buffer.ContinuesGroup;
             if ((definition->placement == Placement::PerGroup && newGroup && !firstIncluded) ||
