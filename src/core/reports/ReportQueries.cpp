@@ -29,9 +29,9 @@ QString selectText(RecordSource source)
         return QStringLiteral(R"(SELECT * FROM "Verdipapir2" )");
     case RecordSource::Lots:
         return QStringLiteral(R"(SELECT "Aksjekjøp"."Ticker", "Aksjekjøp"."Dato", "Aksjekjøp"."Antall", )"
-                              R"("Aksjekjøp"."Kurs", "Aksjekjøp"."Kurtasje", "Aksjekjøp"."Rest", "Vp"."VpBeskrivelse", "Vp"."VpKurs", )"
-                              R"("Vp"."VpÅrskurs", "Vp"."VpFjor", "Vp"."VpOmregnet", )"
-                              R"("Solgt"."SolgtTilDato" FROM "Aksjekjøp")") +
+                              R"("Aksjekjøp"."Kurs", "Aksjekjøp"."Kurtasje", "Aksjekjøp"."Rest", )"
+                              R"("Vp"."VpBeskrivelse", "Vp"."VpKurs", "Vp"."VpÅrskurs", "Vp"."VpFjor", )"
+                              R"("Vp"."VpOmregnet", "Solgt"."SolgtTilDato" FROM "Aksjekjøp")") +
                kSecurityJoin.arg(kSecurityPrices, QStringLiteral(R"("Aksjekjøp")")) + kSoldJoin;
     case RecordSource::SaleRows:
         return QStringLiteral(R"(SELECT "Aksjesalg"."Transnummer", "Aksjesalg"."Ticker", "Aksjesalg"."Dato", )"
