@@ -160,12 +160,24 @@ QString NumberFormat::text(double v, const Notation &n) const
 
 namespace {
 
-QString twoDigits(int v)
+// Appends v with at least two digits.
+void appendTwoDigits(QString &out, int v)
 {
-    if (v < 0 || v > 99)
-        return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-    const QChar digits[] = {QLatin1Char(char('0' + v / 10)), QLatin1Char(char('0' + v % 10))};
-    return QString(digits, 2);
+    if (v < 0 || v > 99) {
+        out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        return;
+    }
+    out += QLatin1Char(char('0' + v / 10));
+    out += QLatin1Char(char('0' + v % 10));
+}
+
+// Appends v with one digit or two.
+void appendDigits(QString &out, int v, qsizetype run)
+{
+    if (run >= 2)
+        appendTwoDigits(out, v);
+    else
+        out += QString::number(v);
 }
 
 qsizetype runLength(const QString &format, qsizetype from)
@@ -183,13 +195,12 @@ QString formatMoment(QDate d, QTime t, const QString &format, const Notation &n)
         return DateText(d, n);
 
     QString out;
-    out.reserve(format.size() + 8);
     bool afterHour = false;  // "m" right after an hour token means minutes, as in "hh:mm:ss"
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i).toLower();
         const qsizetype run = runLength(format, i);
         if (c == QLatin1Char('d')) {
-            out += run >= 2 ? twoDigits(d.day()) : QString::number(d.day());
+            appendDigits(out, d.day(), run);
             i += std::min<qsizetype>(run, 2);
             afterHour = false;
         } else if (c == QLatin1Char('m') && run >= 3) {
@@ -198,17 +209,19 @@ QString formatMoment(QDate d, QTime t, const QString &format, const Notation &n)
             afterHour = false;
         } else if (c == QLatin1Char('m') || c == QLatin1Char('n')) {
             const int value = c == QLatin1Char('n') || afterHour ? t.minute() : d.month();
-            out += run >= 2 ? twoDigits(value) : QString::number(value);
+            appendDigits(out, value, run);
             i += std::min<qsizetype>(run, 2);
             afterHour = false;
         } else if (c == QLatin1Char('y') && run >= 2) {
-            out += run >= 4 ? QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'))
-                            : twoDigits(d.year() % 100);
+            if (run >= 4)
+                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            else
+                appendTwoDigits(out, d.year() % 100);
             i += run >= 4 ? 4 : 2;
             afterHour = false;
         } else if (c == QLatin1Char('h') || c == QLatin1Char('s')) {
             const int value = c == QLatin1Char('h') ? t.hour() : t.second();
-            out += run >= 2 ? twoDigits(value) : QString::number(value);
+            appendDigits(out, value, run);
             i += std::min<qsizetype>(run, 2);
             afterHour = c == QLatin1Char('h');
         } else if (c == QLatin1Char('/')) {

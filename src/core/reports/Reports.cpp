@@ -59,6 +59,24 @@ struct Figures {
     double readBack(const QString &cell) const { return NumberOrZero(cell, session.notation); }
 };
 
+// The text of a security's market price: its lots come one after the other and show the same
+// price, which is written once for them all.
+class MarketPriceText {
+public:
+    const QString &of(double price, const Figures &f)
+    {
+        if (m_text.isNull() || price != m_price) {
+            m_price = price;
+            m_text = f.price(price);
+        }
+        return m_text;
+    }
+
+private:
+    double m_price = 0;
+    QString m_text;
+};
+
 // What a row computation may read besides its record.
 struct ReportContext {
     const Session &session;
@@ -165,7 +183,7 @@ public:
         m_totalCost += kurs * q + brokerage;
         cells[2] = f.plain(m_lotCount);
         if (lot.has(joined::Kurs)) {
-            cells[3] = f.price(lot.number(joined::Kurs));
+            cells[3] = m_marketPrice.of(lot.number(joined::Kurs), f);
             cells[6] = f.amount(lot.number(joined::Kurs) * m_groupQuantity);
         }
         cells[4] = f.plain(m_groupQuantity);
@@ -185,6 +203,7 @@ public:
 
 private:
     const ReportContext &m_c;
+    MarketPriceText m_marketPrice;
     double m_groupCost = 0, m_groupQuantity = 0, m_lotCount = 1, m_totalCost = 0;
 };
 
@@ -212,7 +231,7 @@ public:
         if (lot.has(Kurs))
             cells[4] = f.price(lot.number(Kurs));
         if (lot.has(joined::Kurs))
-            cells[5] = f.price(lot.number(joined::Kurs));
+            cells[5] = m_marketPrice.of(lot.number(joined::Kurs), f);
 
         const double antall = lot.number(Antall), kurs = lot.number(Kurs), kurtasje = lot.number(Kurtasje);
         const double marketPrice = lot.number(joined::Kurs);
@@ -266,6 +285,7 @@ public:
 
 private:
     const ReportContext &m_c;
+    MarketPriceText m_marketPrice;
     double m_totalResult = 0, m_totalCost = 0, m_totalMarket = 0, m_totalBrokerage = 0, m_daysTimesCost = 0;
 };
 
