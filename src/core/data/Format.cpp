@@ -195,6 +195,8 @@ QString formatMoment(QDate d, QTime t, const QString &format, const Notation &n)
         return DateText(d, n);
 
     QString out;
+    // Room for the text of any date pattern, so that it is allocated once.
+    out.reserve(format.size() + 8);
     bool afterHour = false;  // "m" right after an hour token means minutes, as in "hh:mm:ss"
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i).toLower();
