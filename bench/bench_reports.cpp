@@ -1,6 +1,8 @@
 // Times the three heavy reports on a portfolio of 100,000 trades: 60,000 lots and 40,000 sale
 // rows over 200 securities, over all years up to today, so that the lot reports sum each
-// lot's sales up to the period end.
+// lot's sales up to the period end. Each report runs five times (or as often as the argument
+// says); the medians of the time on the clock and of the processor time close the list: on a
+// machine busy with other work the second shows what the report itself costs.
 #include "SyntheticPortfolio.h"
 
 #include "reports/Reports.h"
@@ -12,21 +14,39 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <ctime>
+
 namespace {
 
 QTextStream out(stdout);
 
 constexpr PortfolioSize kPortfolio{200, 300, 200, 20, 0};
 
-void timedReport(Session &session, const QString &name)
+struct Timing {
+    qint64 clock;
+    qint64 processor;
+};
+
+Timing timedReport(Session &session, const QString &name)
 {
     const ReportPeriod allYears{QDate(1900, 1, 1), session.today()};
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t processorStart = std::clock();
     RequestReport(session, name);
     const ReportGrid grid = LagRapport(session, allYears);
-    out << name << ": " << timer.elapsed() << " ms, " << grid.rows.size() << " rows\n";
+    const Timing timing{timer.elapsed(), qint64(std::clock() - processorStart) * 1000 / CLOCKS_PER_SEC};
+    out << name << ": " << timing.clock << " ms (processor " << timing.processor << " ms), " << grid.rows.size()
+        << " rows\n";
     out.flush();
+    return timing;
+}
+
+qint64 median(QVector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 } // namespace
@@ -39,7 +59,19 @@ int main(int argc, char **argv)
     Session session(dir.path(), prompter);
     StartSession(session);
     GenerateSyntheticPortfolio(session, kPortfolio);
-    for (const QString &name : {report::RealisertGevinst, report::Aksjeoversikt, report::UrealisertGevinst})
-        timedReport(session, name);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const QStringList names = {report::RealisertGevinst, report::Aksjeoversikt, report::UrealisertGevinst};
+    QVector<QVector<Timing>> timings(names.size());
+    for (int run = 0; run < runs; ++run)
+        for (int i = 0; i < names.size(); ++i)
+            timings[i] << timedReport(session, names.at(i));
+    for (int i = 0; i < names.size(); ++i) {
+        QVector<qint64> clock, processor;
+        for (const Timing &timing : timings.at(i)) {
+            clock << timing.clock;
+            processor << timing.processor;
+        }
+        out << "median " << names.at(i) << ": " << median(clock) << " ms (processor " << median(processor) << " ms)\n";
+    }
     return 0;
 }

@@ -425,6 +425,9 @@ QString PlainNumber(double v)
 
 QString GeneralNumber(double v, const Notation &n)
 {
+    // A whole number of at most fifteen digits, as quantities mostly are, is written as it is.
+    if (std::abs(v) < 1e15 && v == std::trunc(v))
+        return QString::number(qint64(v));
     // Fifteen significant digits, as numbers are written in general: the noise of binary
     // arithmetic (0.1 + 0.2) does not reach a text box, while any typed value comes back as typed.
     std::array<char, 32> buffer{};

@@ -4,31 +4,90 @@
 
 #include <QDateTime>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <optional>
-#include <string>
 
 namespace {
 
-struct NumberPattern {
-    bool grouping = false;
-    int minIntegerDigits = 0;
-    int minDecimals = 0;
-    int maxDecimals = 0;
+// Thousands: a number of 1e308 has 309 integer digits; most have far fewer.
+using DigitBuffer = QVarLengthArray<char, 64>;
+
+// The digits of |v| in its shortest decimal form that reads back as v (2.675 gives 2 and 675),
+// the integer digits first; the fraction is cut after keepDecimals + 1 digits, as rounding to
+// keepDecimals looks no further.
+struct Digits {
+    DigitBuffer all;
+    qsizetype integerCount = 0;
+    qsizetype fractionCount() const { return all.size() - integerCount; }
 };
 
-std::optional<NumberPattern> numberPattern(const QString &format)
+Digits shortestDigits(double v, int keepDecimals)
 {
-    if (format == kFormatStandard)
-        return NumberPattern{true, 1, 2, 2};
-    if (format == kFormatFixed)
-        return NumberPattern{false, 1, 2, 2};
+    std::array<char, 32> text{};
+    const char *begin = text.data();
+    const char *end = std::to_chars(text.data(), text.data() + text.size(), std::fabs(v),
+                                    std::chars_format::scientific).ptr;
+    // "d.ddde+XX" or "de-XX"
+    const char *e = std::find(begin, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+    DigitBuffer mantissa;
+    for (const char *c = begin; c != e; ++c)
+        if (*c != '.')
+            mantissa.append(*c);
 
-    NumberPattern p;
+    const qsizetype integerLength = exponent + 1;
+    Digits d;
+    if (integerLength <= 0) {
+        d.all.insert(d.all.cend(), std::min<qsizetype>(-integerLength, keepDecimals + 1), '0');
+        d.all.append(mantissa.constData(), mantissa.size());
+    } else {
+        d.all.append(mantissa.constData(), mantissa.size());
+        if (integerLength > mantissa.size())
+            d.all.insert(d.all.cend(), integerLength - mantissa.size(), '0');
+        d.integerCount = integerLength;
+    }
+    d.all.resize(std::min(d.all.size(), d.integerCount + keepDecimals + 1));
+    return d;
+}
+
+// Rounds half away from zero at the given number of decimals.
+void roundDigits(Digits &d, int decimals)
+{
+    if (d.fractionCount() <= decimals)
+        return;
+    const bool up = d.all[d.integerCount + decimals] >= '5';
+    d.all.resize(d.integerCount + decimals);
+    if (!up)
+        return;
+    qsizetype i = d.all.size() - 1;
+    for (; i >= 0 && d.all[i] == '9'; --i)
+        d.all[i] = '0';
+    if (i >= 0) {
+        ++d.all[i];
+    } else {
+        d.all.insert(d.all.cbegin(), '1');
+        ++d.integerCount;
+    }
+}
+
+} // namespace
+
+NumberFormat::NumberFormat(const QString &format)
+{
+    if (format == kFormatStandard) {
+        m_pattern = Pattern{true, 1, 2, 2};
+        return;
+    }
+    if (format == kFormatFixed) {
+        m_pattern = Pattern{false, 1, 2, 2};
+        return;
+    }
+    Pattern p;
     bool placeholder = false;
     bool inDecimals = false;
     for (QChar c : format) {
@@ -45,72 +104,80 @@ std::optional<NumberPattern> numberPattern(const QString &format)
                 p.minIntegerDigits += c == QLatin1Char('0') ? 1 : 0;
             }
         } else {
-            return std::nullopt;
+            return;
         }
     }
-    return placeholder ? std::optional(p) : std::nullopt;
+    if (placeholder)
+        m_pattern = p;
 }
 
-// The digits of a number split at the decimal point, without sign.
-struct Digits {
-    std::string integer;
-    std::string fraction;
-};
-
-// The shortest decimal that reads back as v, e.g. 2.675 gives 2 and 675.
-Digits shortestDigits(double v)
+// Numbers are rounded half away from zero on their shortest decimal form, not on the binary
+// double: 2.675 is stored as 2.67499999... yet reads "2.675", so it shows as 2,68 with two
+// decimals, as a user who typed it expects.
+QString NumberFormat::text(double v, const Notation &n) const
 {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(v),
-                                      std::chars_format::scientific);
-    const std::string text(buffer.data(), result.ptr);
-    const std::size_t e = text.find('e');
-    std::string mantissa = text.substr(0, e);
-    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-    const int integerLength = std::stoi(text.substr(e + 1)) + 1;
+    if (!m_pattern || !std::isfinite(v))
+        return GeneralNumber(v, n);
+    const Pattern &p = *m_pattern;
 
-    if (integerLength <= 0)
-        return {{}, std::string(std::size_t(-integerLength), '0') + mantissa};
-    if (std::size_t(integerLength) >= mantissa.size())
-        return {mantissa + std::string(integerLength - mantissa.size(), '0'), {}};
-    return {mantissa.substr(0, integerLength), mantissa.substr(integerLength)};
-}
+    Digits d = shortestDigits(v, p.maxDecimals);
+    roundDigits(d, p.maxDecimals);
+    while (d.fractionCount() > p.minDecimals && d.all.back() == '0')
+        d.all.removeLast();
+    if (d.fractionCount() < p.minDecimals)
+        d.all.insert(d.all.cend(), p.minDecimals - d.fractionCount(), '0');
+    qsizetype leadingZeros = 0;
+    while (leadingZeros < d.integerCount && d.all[leadingZeros] == '0')
+        ++leadingZeros;
+    d.all.remove(0, leadingZeros);
+    d.integerCount -= leadingZeros;
+    if (d.integerCount < p.minIntegerDigits) {
+        d.all.insert(d.all.cbegin(), p.minIntegerDigits - d.integerCount, '0');
+        d.integerCount = p.minIntegerDigits;
+    }
 
-// Rounds half away from zero at the given number of decimals.
-void roundDigits(Digits &d, int decimals)
-{
-    if (d.fraction.size() <= std::size_t(decimals))
-        return;
-    const bool up = d.fraction[decimals] >= '5';
-    d.fraction.resize(decimals);
-    if (!up)
-        return;
-    std::string all = d.integer + d.fraction;
-    int i = int(all.size()) - 1;
-    for (; i >= 0 && all[i] == '9'; --i)
-        all[i] = '0';
-    if (i >= 0)
-        ++all[i];
-    else
-        all.insert(all.begin(), '1');
-    d.integer = all.substr(0, all.size() - decimals);
-    d.fraction = all.substr(all.size() - decimals);
-}
-
-QString grouped(const std::string &integer, QChar separator)
-{
-    QString text;
-    for (std::size_t i = 0; i < integer.size(); ++i) {
-        if (i > 0 && (integer.size() - i) % 3 == 0)
-            text += separator;
-        text += QLatin1Char(integer[i]);
+    const bool zero = std::all_of(d.all.cbegin(), d.all.cend(), [](char c) { return c == '0'; });
+    const bool minus = v < 0 && !zero;
+    const qsizetype separators = p.grouping && d.integerCount > 0 ? (d.integerCount - 1) / 3 : 0;
+    const qsizetype fraction = d.fractionCount();
+    QString text(qsizetype(minus) + d.integerCount + separators + (fraction > 0 ? fraction + 1 : 0),
+                 Qt::Uninitialized);
+    QChar *out = text.data();
+    if (minus)
+        *out++ = QLatin1Char('-');
+    for (qsizetype i = 0; i < d.integerCount; ++i) {
+        if (separators > 0 && i > 0 && (d.integerCount - i) % 3 == 0)
+            *out++ = n.groupSeparator;
+        *out++ = QLatin1Char(d.all[i]);
+    }
+    if (fraction > 0) {
+        *out++ = n.decimalMark;
+        for (qsizetype i = d.integerCount; i < d.all.size(); ++i)
+            *out++ = QLatin1Char(d.all[i]);
     }
     return text;
 }
 
-QString twoDigits(int v)
+namespace {
+
+// Appends v with at least two digits.
+void appendTwoDigits(QString &out, int v)
 {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    if (v < 0 || v > 99) {
+        out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        return;
+    }
+    out += QLatin1Char(char('0' + v / 10));
+    out += QLatin1Char(char('0' + v % 10));
+}
+
+// Appends v with one digit or two.
+void appendDigits(QString &out, int v, qsizetype run)
+{
+    if (run >= 2)
+        appendTwoDigits(out, v);
+    else
+        out += QString::number(v);
 }
 
 qsizetype runLength(const QString &format, qsizetype from)
@@ -128,12 +195,14 @@ QString formatMoment(QDate d, QTime t, const QString &format, const Notation &n)
         return DateText(d, n);
 
     QString out;
+    // Room for the text of any date pattern, so that it is allocated once.
+    out.reserve(format.size() + 8);
     bool afterHour = false;  // "m" right after an hour token means minutes, as in "hh:mm:ss"
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i).toLower();
         const qsizetype run = runLength(format, i);
         if (c == QLatin1Char('d')) {
-            out += run >= 2 ? twoDigits(d.day()) : QString::number(d.day());
+            appendDigits(out, d.day(), run);
             i += std::min<qsizetype>(run, 2);
             afterHour = false;
         } else if (c == QLatin1Char('m') && run >= 3) {
@@ -142,17 +211,19 @@ QString formatMoment(QDate d, QTime t, const QString &format, const Notation &n)
             afterHour = false;
         } else if (c == QLatin1Char('m') || c == QLatin1Char('n')) {
             const int value = c == QLatin1Char('n') || afterHour ? t.minute() : d.month();
-            out += run >= 2 ? twoDigits(value) : QString::number(value);
+            appendDigits(out, value, run);
             i += std::min<qsizetype>(run, 2);
             afterHour = false;
         } else if (c == QLatin1Char('y') && run >= 2) {
-            out += run >= 4 ? QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'))
-                            : twoDigits(d.year() % 100);
+            if (run >= 4)
+                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            else
+                appendTwoDigits(out, d.year() % 100);
             i += run >= 4 ? 4 : 2;
             afterHour = false;
         } else if (c == QLatin1Char('h') || c == QLatin1Char('s')) {
             const int value = c == QLatin1Char('h') ? t.hour() : t.second();
-            out += run >= 2 ? twoDigits(value) : QString::number(value);
+            appendDigits(out, value, run);
             i += std::min<qsizetype>(run, 2);
             afterHour = c == QLatin1Char('h');
         } else if (c == QLatin1Char('/')) {
@@ -179,30 +250,9 @@ bool isGeneral(const QString &format)
 
 } // namespace
 
-// Numbers are rounded half away from zero on their shortest decimal form, not on the binary
-// double: 2.675 is stored as 2.67499999... yet reads "2.675", so it shows as 2,68 with two
-// decimals, as a user who typed it expects.
 QString FormatNumber(double v, const QString &format, const Notation &n)
 {
-    const std::optional<NumberPattern> p = numberPattern(format);
-    if (!p || !std::isfinite(v))
-        return GeneralNumber(v, n);
-
-    Digits d = shortestDigits(v);
-    roundDigits(d, p->maxDecimals);
-    while (d.fraction.size() > std::size_t(p->minDecimals) && d.fraction.back() == '0')
-        d.fraction.pop_back();
-    d.fraction.resize(std::max(d.fraction.size(), std::size_t(p->minDecimals)), '0');
-    d.integer.erase(0, d.integer.find_first_not_of('0'));
-    if (d.integer.size() < std::size_t(p->minIntegerDigits))
-        d.integer.insert(0, p->minIntegerDigits - d.integer.size(), '0');
-
-    const bool zero = (d.integer + d.fraction).find_first_not_of('0') == std::string::npos;
-    QString text = v < 0 && !zero ? QStringLiteral("-") : QString();
-    text += p->grouping ? grouped(d.integer, n.groupSeparator) : QString::fromLatin1(d.integer);
-    if (!d.fraction.empty())
-        text += n.decimalMark + QString::fromLatin1(d.fraction);
-    return text;
+    return NumberFormat(format).text(v, n);
 }
 
 QString FormatDate(QDate d, const QString &format, const Notation &n)
@@ -219,7 +269,7 @@ QString Format(const QVariant &value, const QString &format, const Notation &n)
     if (format == kFormatUpperCase)
         return plainText(value, n).toUpper();
 
-    if (numberPattern(format)) {
+    if (NumberFormat(format).isNumberFormat()) {
         if (IsNumberValue(value) || value.typeId() == QMetaType::Bool
             || (value.typeId() == QMetaType::QString && ReadsAsNumber(value.toString(), n)))
             return FormatNumber(NumberOrZero(value, n), format, n);

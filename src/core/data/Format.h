@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // The named formats and the patterns the program writes its figures and dates in.
 inline const QString kFormatStandard = QStringLiteral("Standard");
@@ -39,6 +40,25 @@ inline const QString kFormatUpperCase = QStringLiteral(">");
 QString Format(const QVariant &value, const QString &format, const Notation &n = Notation::norwegian());
 
 QString FormatNumber(double v, const QString &format, const Notation &n = Notation::norwegian());
+
+// A number format read once, for writing many figures in it: text(v, n) is
+// FormatNumber(v, format, n).
+class NumberFormat {
+public:
+    explicit NumberFormat(const QString &format);
+    // Whether the format is a number format at all; numbers in any other are written in general.
+    bool isNumberFormat() const { return m_pattern.has_value(); }
+    QString text(double v, const Notation &n = Notation::norwegian()) const;
+
+private:
+    struct Pattern {
+        bool grouping = false;
+        int minIntegerDigits = 0;
+        int minDecimals = 0;
+        int maxDecimals = 0;
+    };
+    std::optional<Pattern> m_pattern;
+};
 QString FormatDate(QDate d, const QString &format, const Notation &n = Notation::norwegian());
 
 // "#,##0." followed by the precision's number of zeros, or "#,##0" without decimals.

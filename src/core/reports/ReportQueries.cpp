@@ -32,8 +32,9 @@ QString selectText(RecordSource source)
         return QStringLiteral(R"(SELECT * FROM "Verdipapir2" )");
     case RecordSource::Lots:
         return QStringLiteral(R"(SELECT "Aksjekjøp"."Ticker", "Aksjekjøp"."Dato", "Aksjekjøp"."Antall", )"
-                              R"("Aksjekjøp"."Kurs", "Aksjekjøp"."Kurtasje", "Aksjekjøp"."Rest", "Vp".*, )"
-                              R"("Solgt"."SolgtTilDato" FROM "Aksjekjøp")") +
+                              R"("Aksjekjøp"."Kurs", "Aksjekjøp"."Kurtasje", "Aksjekjøp"."Rest", )"
+                              R"("Vp"."VpBeskrivelse", "Vp"."VpKurs", "Vp"."VpÅrskurs", "Vp"."VpFjor", )"
+                              R"("Vp"."VpOmregnet", "Solgt"."SolgtTilDato" FROM "Aksjekjøp")") +
                kSecurityJoin.arg(kSecurityPrices, QStringLiteral(R"("Aksjekjøp")")) + kSoldJoin;
     case RecordSource::SaleRows:
         return QStringLiteral(R"(SELECT "Aksjesalg"."Transnummer", "Aksjesalg"."Ticker", "Aksjesalg"."Dato", )"
@@ -75,7 +76,34 @@ QString storedOrder(RecordSource source)
 
 } // namespace
 
-ResultSet ReadReportRecords(Database &db, RecordSource source, const ReportSelection &selection, QDate soldUpTo)
+ReportRecords::ReportRecords(QStringList fields)
+    : m_fields(std::move(fields)), m_recordsPerBlock(std::max(1, 1024 / int(std::max<qsizetype>(1, m_fields.size()))))
+{
+}
+
+void ReportRecords::append(QVariant read)
+{
+    const qsizetype fields = m_fields.size();
+    const int position = int(m_added % fields);
+    if (position == 0)
+        ++m_count;
+    // The records come in the order of their securities, so that a text mostly repeats the one
+    // above it; the two then share one copy.
+    if (m_count > 1 && read.typeId() == QMetaType::QString) {
+        const QVariant &above = value(m_count - 2, position);
+        if (above.typeId() == QMetaType::QString && above.toString() == read.toString())
+            read = above;
+    }
+    const qsizetype blockValues = m_recordsPerBlock * fields;
+    if (m_added % blockValues == 0) {
+        m_blocks.append(QVector<QVariant>());
+        m_blocks.last().reserve(blockValues);
+    }
+    m_blocks.last().append(std::move(read));
+    ++m_added;
+}
+
+ReportRecords ReadReportRecords(Database &db, RecordSource source, const ReportSelection &selection, QDate soldUpTo)
 {
     QVariantList values;
     if (source == RecordSource::Lots)
@@ -83,7 +111,19 @@ ResultSet ReadReportRecords(Database &db, RecordSource source, const ReportSelec
     values << selection.values;
     const QString sql =
         selectText(source) + selection.where + QStringLiteral(" ORDER BY ") + selection.orderBy + storedOrder(source);
-    return db.query(sql, values);
+    Statement statement(db, sql);
+    statement.bindAll(values);
+
+    // The columns are read after the first step, when "*" has been expanded.
+    bool more = statement.step();
+    QStringList fields;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        fields << statement.columnName(i);
+    ReportRecords records(fields);
+    for (; more; more = statement.step())
+        for (int i = 0; i < fields.size(); ++i)
+            records.append(statement.value(i));
+    return records;
 }
 
 QStringList TickersWithoutSecurity(Database &db)

@@ -44,9 +44,34 @@ struct ReportSelection {
     QString orderBy;
 };
 
-// The records of a report in order. soldUpTo is the date up to which Lots sums the sales.
-ResultSet ReadReportRecords(Database &db, RecordSource source, const ReportSelection &selection,
-                            QDate soldUpTo = {});
+// The records of a report in order, read in one pass: the fields, and the values of every
+// record in the order of the fields.
+class ReportRecords {
+public:
+    explicit ReportRecords(QStringList fields);
+    const QStringList &fields() const { return m_fields; }
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    const QVariant &value(int record, int position) const
+    {
+        return m_blocks.at(record / m_recordsPerBlock).at(record % m_recordsPerBlock * m_fields.size() + position);
+    }
+    // The value of the next field of the record being added; the first field starts a record.
+    void append(QVariant read);
+
+private:
+    QStringList m_fields;
+    int m_recordsPerBlock;
+    // Blocks of whole records, small enough to come from memory the program holds already
+    // rather than fresh pages of the system.
+    QVector<QVector<QVariant>> m_blocks;
+    int m_count = 0;
+    qsizetype m_added = 0;
+};
+
+// soldUpTo is the date up to which Lots sums the sales.
+ReportRecords ReadReportRecords(Database &db, RecordSource source, const ReportSelection &selection,
+                                QDate soldUpTo = {});
 
 // The tickers of lots that no security of the register carries, in ticker order.
 QStringList TickersWithoutSecurity(Database &db);

@@ -44,19 +44,40 @@ enum class OrderRule {
     CriteriaAlways,      // the criteria's order whenever sort fields are set
 };
 
-// The cell formats of the reports: price, amount, two decimals, a plain number, dates.
+// The cell formats of the reports: price, amount, two decimals, a plain number, dates. The
+// number formats are read once per report, as a report writes hundreds of thousands of figures.
 struct Figures {
-    const Session &session;
-    QString price(double v) const { return FormatNumber(v, session.RateFormat, session.notation); }
-    QString amount(double v) const { return FormatNumber(v, session.AmountFormat, session.notation); }
-    QString twoDecimals(double v) const { return FormatNumber(v, kFormatStandard, session.notation); }
-    QString plain(double v) const { return GeneralNumber(v, session.notation); }
-    QString shortDate(const QVariant &v) const
+    explicit Figures(const Session &session)
+        : session(session), prices(session.RateFormat), amounts(session.AmountFormat), standard(kFormatStandard)
     {
-        return FormatDate(DateFromIso(v.toString()), kFormatDayMonthNameYear, session.notation);
     }
+    const Session &session;
+    NumberFormat prices, amounts, standard;
+    QString price(double v) const { return prices.text(v, session.notation); }
+    QString amount(double v) const { return amounts.text(v, session.notation); }
+    QString twoDecimals(double v) const { return standard.text(v, session.notation); }
+    QString plain(double v) const { return GeneralNumber(v, session.notation); }
+    QString shortDate(QDate d) const { return FormatDate(d, kFormatDayMonthNameYear, session.notation); }
     QString dateText(const QVariant &v) const { return DateText(DateFromIso(v.toString()), session.notation); }
-    double readBack(const QVariant &cell) const { return NumberOrZero(cell, session.notation); }
+    double readBack(const QString &cell) const { return NumberOrZero(cell, session.notation); }
+};
+
+// The text of a security's market price: its lots come one after the other and show the same
+// price, which is written once for them all.
+class MarketPriceText {
+public:
+    const QString &of(double price, const Figures &f)
+    {
+        if (m_text.isNull() || price != m_price) {
+            m_price = price;
+            m_text = f.price(price);
+        }
+        return m_text;
+    }
+
+private:
+    double m_price = 0;
+    QString m_text;
 };
 
 // What a row computation may read besides its record.
@@ -95,12 +116,14 @@ private:
 
 // One record of the record source, read through NumberOrZero as the computations read numbers.
 struct Record {
-    const ResultSet::Row &row;
+    const ReportRecords &records;
+    int index;
     const FieldPositions &positions;
-    QVariant value(const QString &field) const
+    const QVariant &value(const QString &field) const
     {
+        static const QVariant missing;
         const int position = positions.of(field);
-        return position < 0 ? QVariant() : row.values.value(position);
+        return position < 0 ? missing : records.value(index, position);
     }
     bool has(const QString &field) const { return !value(field).isNull(); }
     double number(const QString &field) const { return NumberOrZero(value(field)); }
@@ -127,7 +150,7 @@ public:
 
 void startTotals(RowBuffer &buffer, const QString &label = QStringLiteral("SUM"))
 {
-    buffer.RowCells.fill(QVariant());
+    buffer.RowCells.fill(QString());
     buffer.RowCells[0] = label;
 }
 
@@ -150,7 +173,7 @@ public:
         const double kurs = lot.number(Kurs);
         const double brokerage =
             lot.has(Kurtasje) && lot.has(Antall) && antall != 0 && q != 0 ? q * lot.number(Kurtasje) / antall : 0;
-        b.ContinuesGroup = lot.text(Ticker) == TextOrEmpty(b.PreviousRow[0]);
+        b.ContinuesGroup = lot.text(Ticker) == b.PreviousRow[0];
         if (b.ContinuesGroup) {
             if (q > 0)
                 m_lotCount += 1;
@@ -165,7 +188,7 @@ public:
         m_totalCost += kurs * q + brokerage;
         cells[2] = f.plain(m_lotCount);
         if (lot.has(joined::Kurs)) {
-            cells[3] = f.price(lot.number(joined::Kurs));
+            cells[3] = m_marketPrice.of(lot.number(joined::Kurs), f);
             cells[6] = f.amount(lot.number(joined::Kurs) * m_groupQuantity);
         }
         cells[4] = f.plain(m_groupQuantity);
@@ -185,6 +208,7 @@ public:
 
 private:
     const ReportContext &m_c;
+    MarketPriceText m_marketPrice;
     double m_groupCost = 0, m_groupQuantity = 0, m_lotCount = 1, m_totalCost = 0;
 };
 
@@ -203,15 +227,16 @@ public:
         cells[0] = lot.text(Ticker);
         if (lot.has(joined::Beskrivelse))
             cells[1] = lot.text(joined::Beskrivelse);
+        const QDate dato = lot.date(Dato);
         if (lot.has(Dato))
-            cells[2] = f.shortDate(lot.value(Dato));
+            cells[2] = f.shortDate(dato);
         const double q = heldAtPeriodEnd(lot, m_c.periodEndsLater);
         cells[3] = f.plain(q);
         b.RowQuantity = q;
         if (lot.has(Kurs))
             cells[4] = f.price(lot.number(Kurs));
         if (lot.has(joined::Kurs))
-            cells[5] = f.price(lot.number(joined::Kurs));
+            cells[5] = m_marketPrice.of(lot.number(joined::Kurs), f);
 
         const double antall = lot.number(Antall), kurs = lot.number(Kurs), kurtasje = lot.number(Kurtasje);
         const double marketPrice = lot.number(joined::Kurs);
@@ -226,8 +251,8 @@ public:
 
         // Days held run to now, with the time of day as a fraction.
         double days = 1;
-        if (lot.date(Dato).isValid()) {
-            days = lot.date(Dato).daysTo(m_c.now.date()) + m_c.now.time().msecsSinceStartOfDay() / 86400000.0;
+        if (dato.isValid()) {
+            days = dato.daysTo(m_c.now.date()) + m_c.now.time().msecsSinceStartOfDay() / 86400000.0;
             if (days == 0)
                 days = 1;
         }
@@ -265,6 +290,7 @@ public:
 
 private:
     const ReportContext &m_c;
+    MarketPriceText m_marketPrice;
     double m_totalResult = 0, m_totalCost = 0, m_totalMarket = 0, m_totalBrokerage = 0, m_daysTimesCost = 0;
 };
 
@@ -282,8 +308,9 @@ public:
         cells[0] = sale.text(Ticker);
         if (sale.has(joined::Beskrivelse))
             cells[1] = sale.text(joined::Beskrivelse);
+        const QDate dato = sale.date(Dato);
         if (sale.has(Dato))
-            cells[2] = f.shortDate(sale.value(Dato));
+            cells[2] = f.shortDate(dato);
 
         const bool dividend = sale.text(Transnummer_Kjøp) == kUtbytteRad;
         const double antall = sale.number(Antall), kurs = sale.number(Kurs), kjøpskurs = sale.number(Kjøpskurs);
@@ -292,15 +319,16 @@ public:
             sale.number(OriginalKurtasje) != 0 ? sale.number(OriginalKurtasje) : sale.number(Kurtasje_Kjøp);
         // Whole days; a sale on the day of purchase counts one day.
         qint64 days = 0;
-        if (sale.date(Dato).isValid() && sale.date(Dato_Kjøp).isValid())
-            days = sale.date(Dato_Kjøp).daysTo(sale.date(Dato));
+        const QDate purchaseDate = sale.date(Dato_Kjøp);
+        if (dato.isValid() && purchaseDate.isValid())
+            days = purchaseDate.daysTo(dato);
         if (days == 0)
             days = 1;
         const double cost = purchaseBrokerage + antall * kjøpskurs;
         const double result = antall * (kurs - kjøpskurs) - saleBrokerage - purchaseBrokerage;
 
         const QString number = sale.text(Transnummer);
-        b.ContinuesGroup = sale.text(Ticker) == TextOrEmpty(b.PreviousRow[0]) && number == m_previousNumber && !dividend;
+        b.ContinuesGroup = sale.text(Ticker) == b.PreviousRow[0] && number == m_previousNumber && !dividend;
         m_previousNumber = number;
         if (b.ContinuesGroup) {
             m_group.quantity += antall;
@@ -378,10 +406,11 @@ public:
         cells[0] = lot.text(Ticker);
         if (lot.has(joined::Beskrivelse))
             cells[1] = lot.text(joined::Beskrivelse);
+        const QDate dato = lot.date(Dato);
         if (lot.has(Dato))
-            cells[2] = f.shortDate(lot.value(Dato));
+            cells[2] = f.shortDate(dato);
         const double antall = lot.number(Antall), kurs = lot.number(Kurs), kurtasje = lot.number(Kurtasje);
-        const bool boughtBefore = lot.date(Dato) < m_c.session.TaxYearStart;
+        const bool boughtBefore = dato < m_c.session.TaxYearStart;
         double quantity = 0, kursI = 0, kursII = 0, taxValue = 0;
         if (m_lastYear) {
             quantity = heldAtPeriodEnd(lot, false);
@@ -1032,7 +1061,7 @@ ReportGrid generateReport(Session &session, const ReportPeriod &period, const Tr
         addTradeListConditions(selection, tradeList, grid.shownPeriod);
     const QDate soldUpTo = definition->name == report::LatentResultatIfjor ? session.TaxYearEnd
                                                                            : grid.shownPeriod.end;
-    ResultSet records = ReadReportRecords(db, definition->source, selection, soldUpTo);
+    const ReportRecords records = ReadReportRecords(db, definition->source, selection, soldUpTo);
 
     QStringList titles;
     for (const QString &title : definition->columnLayout.split(u'|')) {
@@ -1073,7 +1102,7 @@ ReportGrid generateReport(Session &session, const ReportPeriod &period, const Tr
     const auto writeRow = [&](int index) {
         QStringList &row = grid.rows[index];
         for (int i = 0; i < columns; ++i)
-            row[i] = buffer.RowCells[i].isNull() ? QString() : buffer.RowCells[i].toString();
+            row[i] = buffer.RowCells[i];
     };
 
     QElapsedTimer clock;
@@ -1084,16 +1113,12 @@ ReportGrid generateReport(Session &session, const ReportPeriod &period, const Tr
     int shownPercent = -1;
     session.prompter().status(QStringLiteral("Produserer rapport, vennligst vent..."));
     for (int handled = 1; handled <= count; ++handled) {
-        const Record record{records.row(handled - 1), positions};
+        const Record record{records, handled - 1, positions};
         if (includes(*definition, record, grid.shownPeriod, session)) {
-            buffer.PreviousRow = buffer.RowCells;
-            for (int i = 0; i < columns; ++i)
-                buffer.RowCells[i] = QVariant();
+            std::swap(buffer.PreviousRow, buffer.RowCells);
+            buffer.RowCells.fill(QString());
             buffer.RowQuantity = 0;
             computation->row(record, buffer);
-            for (int i = 0; i < columns; ++i)
-                if (buffer.RowCells[i].isNull())
-                    buffer.RowCells[i] = QString();
 
             const bool newGroup = !buffer.ContinuesGroup;
             if ((definition->placement == Placement::PerGroup && newGroup && !firstIncluded) ||

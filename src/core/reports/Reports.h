@@ -77,8 +77,8 @@ ReportPeriod ReportPeriodFromSettings(Session &session);
 // The cells of the row being built and what its computation tells the row placement.
 inline constexpr int kRowCellCount = 16;
 struct RowBuffer {
-    std::array<QVariant, kRowCellCount> RowCells;
-    std::array<QVariant, kRowCellCount> PreviousRow;
+    std::array<QString, kRowCellCount> RowCells;
+    std::array<QString, kRowCellCount> PreviousRow;
     bool ContinuesGroup = false;
     double RowQuantity = 0;
 };

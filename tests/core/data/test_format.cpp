@@ -63,6 +63,52 @@ TEST(FormatNumbers, UsesTheNotationsSeparators)
     EXPECT_EQ(Format(QStringLiteral("1,234.5"), kFormatFixed, us), QStringLiteral("1234.50"));
 }
 
+// A format read once writes what FormatNumber writes, in either notation.
+TEST(FormatNumbers, FormatReadOnceWritesTheSameTexts)
+{
+    Notation us;
+    us.decimalMark = QLatin1Char('.');
+    us.groupSeparator = QLatin1Char(',');
+    struct Case {
+        double value;
+        QString format;
+        const char *norwegian;
+        const char *english;
+    };
+    const Case cases[] = {
+        {0, kFormatStandard, "0,00", "0.00"},
+        {-0.0, kFormatStandard, "0,00", "0.00"},
+        {-0.004, kFormatStandard, "0,00", "0.00"},
+        {-0.005, kFormatStandard, "-0,01", "-0.01"},
+        {0.995, kFormatStandard, "1,00", "1.00"},
+        {-999999.995, kFormatStandard, "-1 000 000,00", "-1,000,000.00"},
+        {1e12, kFormatStandard, "1 000 000 000 000,00", "1,000,000,000,000.00"},
+        {-1000, kFormatStandard, "-1 000,00", "-1,000.00"},
+        {100000, kFormatStandard, "100 000,00", "100,000.00"},
+        {5e-324, kFormatStandard, "0,00", "0.00"},
+        {123.456, kFormatFixed, "123,46", "123.46"},
+        {-1e12, "#,##0.0000", "-1 000 000 000 000,0000", "-1,000,000,000,000.0000"},
+        {12345678.9, "#,##0.000", "12 345 678,900", "12,345,678.900"},
+        {123456.5, kFormatGroupedWhole, "123 457", "123,457"},
+        {999.5, kFormatGroupedWhole, "1 000", "1,000"},
+        {-0.5, kFormatGroupedWhole, "-1", "-1"},
+        {0.125, "0.00", "0,13", "0.13"},
+        {1e-7, "#,##0.00", "0,00", "0.00"},
+        {0.00049999, kFormatFourToEightDecimals, "0,00049999", "0.00049999"},
+        {9.9999999999995, kFormatTwelveDecimals, "10,000000000000", "10.000000000000"},
+        {100, "000.0#", "100,0", "100.0"},
+        {0.07, "#.##", ",07", ".07"},
+    };
+    for (const Case &c : cases) {
+        const NumberFormat format(c.format);
+        EXPECT_EQ(format.text(c.value), QString::fromUtf8(c.norwegian)) << c.value << " as " << c.format.toStdString();
+        EXPECT_EQ(format.text(c.value, us), QString::fromUtf8(c.english)) << c.value << " as " << c.format.toStdString();
+        EXPECT_EQ(FormatNumber(c.value, c.format, us), QString::fromUtf8(c.english)) << c.value;
+    }
+    EXPECT_FALSE(NumberFormat(kFormatDayMonthNameYear).isNumberFormat());
+    EXPECT_EQ(NumberFormat(kFormatDayMonthNameYear).text(1234.5), QStringLiteral("1234,5"));
+}
+
 TEST(FormatDates, PatternsAndNames)
 {
     const QDate march5(2002, 3, 5);
