@@ -4,7 +4,9 @@
 #include "data/Format.h"
 #include "printing/GridPrinter.h"
 #include "printing/PrintPage.h"
+#include "reports/ExplanationDialog.h"
 #include "reports/GridFile.h"
+#include "reports/TaxReport.h"
 #include "reports/frmAar.h"
 #include "reports/frmCriteria.h"
 #include "settings/Session.h"
@@ -147,6 +149,11 @@ frmRapport::frmRapport(frmMain &main, QWidget *parent) : QWidget(parent), m_main
     m_hjelp->setMargin(2);
     m_hjelp->hide();
     m_tabell->viewport()->installEventFilter(this);
+    connect(m_tabell, &QTableWidget::currentCellChanged, this, &frmRapport::updateExplanationCommand);
+    connect(m_tabell, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (m_forklaring->isEnabled())
+            explainCurrentLine();
+    });
 
     auto *header = new QGridLayout;
     header->addWidget(m_logo, 0, 0, 2, 1);
@@ -216,6 +223,10 @@ void frmRapport::buildMenus()
         m_zoomGroup->addAction(action);
     }
     tabell->addAction(QStringLiteral("Lagre som fil..."), this, &frmRapport::saveAsFile);
+    tabell->addSeparator();
+    m_forklaring = tabell->addAction(QStringLiteral("&Forklaring"), this, &frmRapport::explainCurrentLine);
+    m_forklaring->setObjectName(QStringLiteral("menyForklaring"));
+    m_forklaring->setEnabled(false);
 }
 
 void frmRapport::buildPrintMenu(QMenu &menu)
@@ -345,6 +356,7 @@ void frmRapport::clearGrid()
     m_tabell->setRowCount(0);
     m_tabell->setColumnCount(0);
     m_utvalg->clear();
+    updateExplanationCommand();
 }
 
 void frmRapport::showGrid()
@@ -364,6 +376,7 @@ void frmRapport::showGrid()
         }
     }
     fitColumns();
+    updateExplanationCommand();
 }
 
 void frmRapport::fitColumns()
@@ -489,6 +502,32 @@ void frmRapport::sumSelection(bool addToShown)
     for (const QTableWidgetItem *item : m_tabell->selectedItems())
         sum += NumberOrZero(item->text(), notation);
     m_summen->setText(FormatNumber(sum, kFormatStandard, notation));
+}
+
+const TaxLine *frmRapport::currentTaxLine() const
+{
+    // The grid's row 0 holds the column titles, which the table shows as its header.
+    return m_tabell->currentRow() < 0 ? nullptr : TaxLineOfRow(m_report, m_tabell->currentRow() + 1);
+}
+
+void frmRapport::updateExplanationCommand()
+{
+    m_forklaring->setEnabled(currentTaxLine() != nullptr);
+}
+
+void frmRapport::explainCurrentLine()
+{
+    const TaxLine *line = currentTaxLine();
+    if (!line)
+        return;
+    // A line whose security is missing from the register shows no company name: its ticker stands in.
+    QString company = m_report.rows.value(m_tabell->currentRow() + 1).value(0);
+    if (company.isEmpty())
+        company = line->sale.Ticker;
+    auto *dialog = new ExplanationDialog(QStringLiteral("%1 (%2)").arg(company, line->sale.Transnummer),
+                                         TaxLineExplanation(*line, m_main.session().notation), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void frmRapport::askPeriod()

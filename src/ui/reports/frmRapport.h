@@ -44,6 +44,9 @@ public:
     void saveAsFile();
     // The "S" button: the sum of the selected cells; with Ctrl held, added to the sum shown.
     void sumSelection(bool addToShown);
+    // "Forklaring" (also a double click on a line): how the amounts of the current line of
+    // "Detaljert til Selvangivelse" came about, in a dialog of its own. Disabled elsewhere.
+    void explainCurrentLine();
 
     // Shows a report the core built elsewhere, under the header of the settings.
     void showReport(const ReportGrid &report);
@@ -79,6 +82,9 @@ private:
     void clearGrid();
     void fitColumns();
     void showCellText(const QPoint &viewportPosition);
+    // The tax line of the current grid row; null off the detail report's data lines.
+    const TaxLine *currentTaxLine() const;
+    void updateExplanationCommand();
 
     frmMain &m_main;
     ReportGrid m_report;
@@ -87,6 +93,7 @@ private:
 
     QMenu *m_rapportMenu = nullptr;
     QActionGroup *m_zoomGroup = nullptr;
+    QAction *m_forklaring = nullptr;
     QActionGroup *m_orientationGroup = nullptr;
     OrientationRule m_orientationRule = OrientationRule::ControlPanel;
     QLabel *m_tittel = nullptr;
