@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "data/Codec1252.h"
+#include "data/Schema.h"
 #include "reports/Akelius.h"
 #include "settings/Settings.h"
 
@@ -44,6 +45,18 @@ struct AkeliusPortfolio : ReportPortfolio {
         return bytes;
     }
 
+    // A sale of GON, whose security is then removed from the register behind the program's back.
+    void sellASecurityThatLeavesTheRegister()
+    {
+        PortfolioBuilder(*session)
+            .security("GON", "Gonvik", "60")
+            .buy("K9", "GON", "01.03.2003", "100", "50", "20")
+            .sell("S6", "GON", "01.04.2003", "100", "60", "20");
+        db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                         .arg(quoted(db::Verdipapir2::table), quoted(db::Verdipapir2::TICKER)),
+                     {QStringLiteral("GON")});
+    }
+
     QString exportedMessage() const { return kAkeliusExportedMessage + dir.path() + QStringLiteral("/Akelius.txt"); }
 };
 
@@ -51,18 +64,55 @@ struct AkeliusPortfolio : ReportPortfolio {
 
 TEST(Akelius, TheExportMatchesItsFileByteForByte)
 {
-    AkeliusPortfolio portfolio;
-    portfolio.exportReport(report::RealisertGevinst);
-    const QString golden = QStringLiteral(FYRVAL_TEST_FIXTURES "/akelius/realisert_gevinst.txt");
-    QFile file(golden);
-    if (qEnvironmentVariableIsSet("FYRVAL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(portfolio.file());
-        return;
+    const struct {
+        QString report;
+        const char *file;
+        std::function<void(AkeliusPortfolio &)> prepare;
+        QStringList questions;  // asked before the export
+    } cases[] = {
+        {report::RealisertGevinst, "realisert_gevinst.txt", [](AkeliusPortfolio &) {}, {}},
+        // A sale whose security has left the register still gives its line, without cells.
+        {report::DetaljertTilSelvangivelse, "detaljert_til_selvangivelse.txt",
+         [](AkeliusPortfolio &p) {
+             p.sellASecurityThatLeavesTheRegister();
+             p.prompter.expectInput(kTaxYearQuestion.id, QStringLiteral("2003"));
+         },
+         {kTaxYearQuestion.text}},
+    };
+    for (const auto &c : cases) {
+        AkeliusPortfolio portfolio;
+        c.prepare(portfolio);
+        portfolio.exportReport(c.report);
+        const QString golden = QStringLiteral(FYRVAL_TEST_FIXTURES "/akelius/") + QString::fromUtf8(c.file);
+        QFile file(golden);
+        if (qEnvironmentVariableIsSet("FYRVAL_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(portfolio.file());
+            continue;
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << golden.toStdString();
+        EXPECT_EQ(portfolio.file(), file.readAll()) << c.file;
+        EXPECT_EQ(portfolio.prompter.messages, c.questions + QStringList{portfolio.exportedMessage()}) << c.file;
     }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(portfolio.file(), file.readAll());
-    EXPECT_EQ(portfolio.prompter.messages, QStringList{portfolio.exportedMessage()});
+}
+
+// The share form's thirteen cells on every line, the line of a sale without its security
+// included, and the totals last.
+TEST(Akelius, TheDetailReportGivesTheFormsCellsOnEveryLine)
+{
+    AkeliusPortfolio portfolio;
+    portfolio.sellASecurityThatLeavesTheRegister();
+    portfolio.prompter.expectInput(kTaxYearQuestion.id, QStringLiteral("2003"));
+    const ReportGrid grid = portfolio.exportReport(report::DetaljertTilSelvangivelse);
+    const QStringList lines = fromWindows1252(portfolio.file()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), grid.taxLines.size() + 2);  // the lines, the totals, nothing after the last CR LF
+    EXPECT_EQ(lines.last(), QString());
+    for (const QString &line : lines.mid(0, lines.size() - 1)) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("<Bø42>"))) << line.toStdString();
+        EXPECT_EQ(line.count(QLatin1Char('\t')), 13) << line.toStdString();
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("<Bø42>") + QString(13, QLatin1Char('\t'))));
+    EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("<Bø42>SUM\t")));
 }
 
 TEST(Akelius, WithoutACodeInTheSettingsTheAnswerToTheQuestionIsThePrefix)
