@@ -28,14 +28,19 @@ void buildPortfolio(const CliRunner &cli)
     }
 }
 
-// The file the export must write: the core's lines of the report over the same folder.
-QByteArray expectedFile(const CliRunner &cli, const QString &name, const QString &prefix)
+// The file the export must write: the core's lines of the report over the same folder (a tax
+// report of the given tax year).
+QByteArray expectedFile(const CliRunner &cli, const QString &name, const QString &prefix, int taxYear = 0)
 {
     ScriptedPrompter prompter;
     Session session(cli.folder, prompter);
     session.setToday(QDate(2003, 8, 15));
     StartSession(session);
     session.CurrentReportName = name;
+    if (taxYear != 0) {
+        prompter.expectInput(kTaxYearQuestion.id, QString::number(taxYear));
+        AskTaxYear(session);
+    }
     QByteArray bytes;
     for (const QString &line : AkeliusLines(LagRapport(session, ReportPeriodFromSettings(session)), prefix))
         bytes += toWindows1252(line) + "\r\n";
@@ -73,6 +78,30 @@ TEST(CliAkelius, WritesTheReportWithTheCodeAndSaysWhere)
     EXPECT_EQ(empty.out, QString());
     EXPECT_EQ(empty.err, QString(kNoRecordsMessage + '\n'));
     EXPECT_EQ(akeliusFile(cli), QByteArray());
+}
+
+TEST(CliAkelius, WithoutAReportItWritesTheTaxDetailsOfTheTaxYear)
+{
+    CliRunner cli;
+    buildPortfolio(cli);
+    // A sale of last year, beside this year's sale of the shared portfolio.
+    const QList<QStringList> steps = {
+        {"security", "add", "ORK", "--name", "Orkla", "--price", "100", "--orgnr", "910747711", "--nominal", "1,25"},
+        {"buy", "--trans", "K2", "--ticker", "ORK", "--date", "10.01.2002", "--qty", "100", "--price", "80"},
+        {"sell", "--trans", "S2", "--ticker", "ORK", "--date", "20.06.2002", "--qty", "40", "--price", "95"},
+    };
+    for (const QStringList &step : steps)
+        ASSERT_EQ(cli.run(step).exitCode, 0) << step.join(' ').toStdString();
+
+    const CliResult result = cli.run({"akelius", "--tax-year", "last", "--code", "123"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, kAkeliusExportedMessage + cli.folder + QStringLiteral("/Akelius.txt\n"));
+    const QByteArray file = akeliusFile(cli);
+    EXPECT_EQ(file, expectedFile(cli, report::DetaljertTilSelvangivelse, QStringLiteral("<123>"), 2002));
+    // Last year's one line and the totals, in the share form's cells.
+    EXPECT_TRUE(file.startsWith("<123>Orkla\t910747711\t")) << file.toStdString();
+    EXPECT_EQ(file.count("\r\n"), 2);
+    EXPECT_EQ(file.count('\t'), 2 * 13);
 }
 
 TEST(CliAkelius, RefusalsWriteNothing)
