@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 
 namespace {
 
@@ -82,6 +83,12 @@ TEST_F(ExplanationTest, ExplainsTheCurrentLineOfTheDetailReportOnly)
         const QString expected = TaxLineExplanation(grid.taxLines.at(c.tableRow), session().notation);
         EXPECT_TRUE(expected.contains(grid.taxLines.at(c.tableRow).sale.Transnummer));
         EXPECT_EQ(dialog->text(), expected);
+        // Shown with the indentation as margins, each fact on a line of its own.
+        const QString shown = dialog->findChild<QTextEdit *>(QStringLiteral("ForklaringTekst"))->toPlainText();
+        QStringList facts = expected.trimmed().split(QLatin1Char('\n'));
+        for (QString &fact : facts)
+            fact = fact.trimmed();
+        EXPECT_EQ(shown, facts.join(QLatin1Char('\n')));
         EXPECT_EQ(dialog->windowTitle(), c.caption);
         dialog->findChild<QPushButton *>(QStringLiteral("knappKopier"))->click();
         EXPECT_EQ(QApplication::clipboard()->text(), expected);

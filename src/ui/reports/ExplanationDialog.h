@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QPlainTextEdit;
+class QTextEdit;
 
 // "Forklaring": how the amounts of one line of "Detaljert til Selvangivelse" came about, as
 // read-only text the user can resize, read beside the report and copy.
@@ -12,10 +12,15 @@ public:
     // lineName names the line in the caption: the company, and the sale it belongs to.
     ExplanationDialog(const QString &lineName, const QString &explanation, QWidget *parent = nullptr);
 
-    QString text() const;
+    // The explanation as given, its indentation in spaces.
+    const QString &text() const { return m_explanation; }
     // "Kopier": the whole explanation to the clipboard.
     void copyText();
 
 private:
-    QPlainTextEdit *m_text = nullptr;
+    void showIndented();
+    void fitToText();
+
+    QString m_explanation;
+    QTextEdit *m_text = nullptr;
 };
