@@ -150,10 +150,7 @@ frmRapport::frmRapport(frmMain &main, QWidget *parent) : QWidget(parent), m_main
     m_hjelp->hide();
     m_tabell->viewport()->installEventFilter(this);
     connect(m_tabell, &QTableWidget::currentCellChanged, this, &frmRapport::updateExplanationCommand);
-    connect(m_tabell, &QTableWidget::cellDoubleClicked, this, [this] {
-        if (m_forklaring->isEnabled())
-            explainCurrentLine();
-    });
+    connect(m_tabell, &QTableWidget::cellDoubleClicked, this, &frmRapport::explainCurrentLine);
 
     auto *header = new QGridLayout;
     header->addWidget(m_logo, 0, 0, 2, 1);
