@@ -82,6 +82,8 @@ TEST(CliTax, TheTaxSummaryPdfIsTheFormOnOneUprightPage)
     EXPECT_EQ(pages.pages, 1);
     EXPECT_FALSE(pages.landscape());
     const QString text = PdfText(file);
-    for (const char *shown : {"Skatteberegning", "Sum gevinst Post 301 på RF-1061", "2 800,00", "739,20"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains("Skatteberegning")) << text.toStdString();
+    // Each value prints on the line of its caption.
+    for (const char *line : {"Sum gevinst Post 301 på RF-1061 +2 800,00\n", "Skatt på gevinst/tap +28,00 +% +739,20\n"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(line)))) << line << "\n" << text.toStdString();
 }

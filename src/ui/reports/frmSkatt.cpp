@@ -135,7 +135,8 @@ QLineEdit *frmSkatt::addField(const QString &name)
     field->setObjectName(name);
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);
-    field->setAlignment(Qt::AlignRight);
+    // Centred as the screen shows it, so that the value prints on its caption's line.
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const bool percent = name.endsWith(QStringLiteral("prosent")) || name == QStringLiteral("LatentProsent");
     field->setFixedWidth(field->fontMetrics().horizontalAdvance(percent ? QStringLiteral("000,00")
                                                                         : QStringLiteral("-000 000 000,00")) +
