@@ -1,5 +1,6 @@
 // fyrval-cli tax-summary and report "Detaljert til Selvangivelse" --explain.
 #include "CliRunner.h"
+#include "PdfTools.h"
 
 namespace {
 
@@ -66,4 +67,23 @@ TEST(CliTax, TheTaxSummaryPrintsTheFormsLinesInOrder)
     EXPECT_EQ(lines.at(8), "Skatt på formue\t1,10");
 
     EXPECT_EQ(cli.run({"tax-summary", "--tax-year", "forrige"}).exitCode, 2);
+}
+
+TEST(CliTax, TheTaxSummaryPdfIsTheFormOnOneUprightPage)
+{
+    CliRunner cli;
+    buildPortfolio(cli);
+    const QString file = cli.dir.filePath(QStringLiteral("skatt.pdf"));
+    const CliResult result = cli.run({"tax-summary", "--tax-year", "current", "--pdf", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.startsWith("Beregningsår\t2003\n"));
+    EXPECT_EQ(result.err, QString());
+    const PdfPages pages = ReadPdfPages(file);
+    EXPECT_EQ(pages.pages, 1);
+    EXPECT_FALSE(pages.landscape());
+    const QString text = PdfText(file);
+    EXPECT_TRUE(text.contains("Skatteberegning")) << text.toStdString();
+    // Each value prints on the line of its caption.
+    for (const char *line : {"Sum gevinst Post 301 på RF-1061 +2 800,00\n", "Skatt på gevinst/tap +28,00 +% +739,20\n"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(line)))) << line << "\n" << text.toStdString();
 }

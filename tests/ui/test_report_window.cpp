@@ -131,11 +131,13 @@ TEST_F(ReportWindowTest, AnEmptyRecordSourceSaysSoAndLeavesOnlyTheTitles)
     EXPECT_GT(table->columnCount(), 0);
 }
 
-TEST_F(ReportWindowTest, AReportNotBuiltYetSaysSoInsteadOfAGrid)
+TEST_F(ReportWindowTest, TheTaxSummaryOpensItsFormInsteadOfAGrid)
 {
+    prompter().expectInput(kTaxYearQuestion.id, QString::number(session().today().year()));
     frmRapport *window = openFromMenu(report::Skatteoppsummering);
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(prompter().messages.contains(kTaxReportLaterMessage.arg(report::Skatteoppsummering)));
+    prompter().verifyAllUsed();
+    EXPECT_NE(main.findChild<QWidget *>(QStringLiteral("frmSkatt")), nullptr);
     EXPECT_EQ(window->findChild<QTableWidget *>(QStringLiteral("Tabell"))->columnCount(), 0);
     EXPECT_EQ(label(*window, QStringLiteral("RapportTittel")), report::Skatteoppsummering);
 }

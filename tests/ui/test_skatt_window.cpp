@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace {
 
@@ -100,6 +101,49 @@ TEST_F(TaxWindowsTest, ClosingTheSummaryTurnsBackToTheReportWindow)
     EXPECT_EQ(session().CurrentReportName, report::DetaljertTilSelvangivelse);
     EXPECT_TRUE(reportFrame->isVisible());
     EXPECT_EQ(main.mdiArea()->activeSubWindow(), reportFrame);
+}
+
+// From the main window's report menu and from the report window's own menu, the summary asks
+// the tax year, shows the core's figures in its form and hides the report window behind it.
+TEST_F(TaxWindowsTest, TheSummaryCommandShowsTheFiguresOverTheHiddenReportWindow)
+{
+    prompter().expectInput(kTaxYearQuestion.id, QStringLiteral("2003"));
+    const QVector<TaxSummaryLine> expected = TaxSummaryLines(LagSkatteoppsummering(session()), session().notation);
+    ASSERT_NE(expected.at(2).value, QStringLiteral("0,00")) << "the year has a gain";
+    const char *const fieldsInFormOrder[] = {
+        "AktueltÅr",     "Beholdning",  "SkattbarGevinst", "SkattbarTap", "Kurtasje",
+        "SkattbarInntekt", "Skatteprosent", "SkattGevinst", "Formueprosent", "SkattFormue",
+        "Netto",         "LatentResultat", "LatentProsent", "SkattLatent", "NettoLatent",
+    };
+    ASSERT_EQ(std::size(fieldsInFormOrder), size_t(expected.size()));
+
+    const struct {
+        const char *from;
+        std::function<void()> command;
+    } commands[] = {
+        {"main menu", [this] { item(QStringLiteral("&Rapporter"), report::Skatteoppsummering)->trigger(); }},
+        {"report window", [this] { ownItem(reportWindow(), report::Skatteoppsummering)->trigger(); }},
+    };
+    for (const auto &c : commands) {
+        prompter().expectInput(kTaxYearQuestion.id, QStringLiteral("2003"));
+        c.command();
+        QApplication::processEvents();
+        prompter().verifyAllUsed();
+        EXPECT_EQ(session().CurrentReportName, report::Skatteoppsummering) << c.from;
+        auto *summary = main.findChild<frmSkatt *>(QStringLiteral("frmSkatt"));
+        ASSERT_NE(summary, nullptr) << c.from;
+        EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), summary) << c.from;
+        for (int line = 0; line < expected.size(); ++line) {
+            const QString field = QString::fromUtf8(fieldsInFormOrder[line]);
+            EXPECT_EQ(summary->findChild<QLineEdit *>(field)->text(), expected.at(line).value) << c.from << fieldsInFormOrder[line];
+        }
+        auto *report = main.findChild<frmRapport *>(QStringLiteral("frmRapport"));
+        ASSERT_NE(report, nullptr) << c.from;
+        EXPECT_FALSE(report->parentWidget()->isVisible()) << c.from;
+        frmMain::closeChildWindow(summary);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(report->parentWidget()->isVisible()) << c.from;
+    }
 }
 
 // "&Latent Resultat" builds the report at once and opens the report-year dialog; closing the

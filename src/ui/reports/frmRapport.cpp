@@ -7,8 +7,10 @@
 #include "reports/ExplanationDialog.h"
 #include "reports/GridFile.h"
 #include "reports/TaxReport.h"
+#include "reports/TaxSummary.h"
 #include "reports/frmAar.h"
 #include "reports/frmCriteria.h"
+#include "reports/frmSkatt.h"
 #include "settings/Session.h"
 #include "settings/Settings.h"
 #include "shell/CommandSteps.h"
@@ -32,6 +34,7 @@
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -200,6 +203,8 @@ void frmRapport::buildMenus()
         frmAar::showOver(this, m_main.session(), [this] { Activated(); });
         LagRapport();
     });
+    m_rapportMenu->addAction(QStringLiteral("Skatteoppsummering"), this, &frmRapport::runTaxSummary)
+        ->setObjectName(QStringLiteral("Skatteoppsummering"));
     m_rapportMenu->addAction(QStringLiteral("&Kriterier"), this, &frmRapport::askCriteria);
     m_rapportMenu->addAction(QStringLiteral("&Periode..."), this, &frmRapport::askPeriod);
     m_rapportMenu->addSeparator();
@@ -254,7 +259,7 @@ void frmRapport::Activated()
     const auto requestDone = qScopeGuard([&session] { session.NewReportRequested = false; });
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         frame->showMaximized();
-    if (asksTaxYear(session.CurrentReportName) && IsBuiltReport(session.CurrentReportName))
+    if (asksTaxYear(session.CurrentReportName))
         AskTaxYear(session);
     readHeader();
     setZoom(1);
@@ -290,10 +295,7 @@ void frmRapport::LagRapport()
     const QString name = session.CurrentReportName;
     m_tittel->setText(name);
     if (!IsBuiltReport(name)) {
-        clearGrid();
-        for (QLabel *label : {m_fra, m_datoStart, m_til, m_datoSlutt})
-            label->hide();
-        m_main.prompter().inform(kTaxReportLaterMessage.arg(name));
+        runTaxSummary();
         return;
     }
 
@@ -314,6 +316,38 @@ void frmRapport::LagRapport()
     showReportCells();
     if (m_report.noRecords)
         m_main.prompter().inform(kNoRecordsMessage);
+}
+
+void frmRapport::runTaxSummary()
+{
+    m_tittel->setText(report::Skatteoppsummering);
+    clearGrid();
+    for (QLabel *label : {m_fra, m_datoStart, m_til, m_datoSlutt})
+        label->hide();
+    TaxSummaryFigures figures;
+    try {
+        m_rapportMenu->setEnabled(false);
+        const auto menuBack = qScopeGuard([this] { m_rapportMenu->setEnabled(true); });
+        WaitCursor wait;
+        figures = LagSkatteoppsummering(m_main.session());
+    } catch (const std::exception &error) {
+        m_main.prompter().status({});
+        m_main.prompter().inform(ErrorText(error));
+        return;
+    }
+    // The form opens once the command that ran the summary is over: opening this window from
+    // the main menu activates it after its first activation, which ran the summary.
+    QTimer::singleShot(0, this, [this, figures] {
+        try {
+            auto *summary = qobject_cast<frmSkatt *>(m_main.openWindow(QStringLiteral("frmSkatt")));
+            summary->showFigures(figures);
+            // This window waits hidden behind the form until the form closes.
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                frame->hide();
+        } catch (const std::exception &error) {
+            m_main.prompter().inform(ErrorText(error));
+        }
+    });
 }
 
 void frmRapport::showReport(const ReportGrid &report)

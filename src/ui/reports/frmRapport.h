@@ -25,8 +25,12 @@ public:
     bool ShowsRecordToolbar() const override { return false; }
     // Builds the report the main window's report menu requested, once per request.
     void Activated() override;
-    // Builds the report CurrentReportName names over the settings' period.
+    // Builds the report CurrentReportName names over the settings' period; for the tax summary,
+    // runs it.
     void LagRapport() override;
+    // The tax summary: asks the tax year, builds the two tax reports, and shows their figures
+    // in the summary form while this window waits hidden. A failure is said in a message.
+    void runTaxSummary();
     // Copies the selected cells, with the column titles when the user wants them.
     void CopyGrid() override;
 

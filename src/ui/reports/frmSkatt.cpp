@@ -1,6 +1,8 @@
 #include "reports/frmSkatt.h"
 
 #include "data/Format.h"
+#include "printing/LayoutPrinter.h"
+#include "printing/PrintPage.h"
 #include "reports/Reports.h"
 #include "settings/Session.h"
 #include "settings/Settings.h"
@@ -14,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +27,8 @@ const QString kHeading = QStringLiteral("Skatteberegning");
 const QString kProgramLine = QStringLiteral("Beregnet fra Aksje Portefølje Systemet Fyrval Aksje Hushol");
 const QString kToFormHeading = QStringLiteral("Tall som skal overføres til RF-1061/selvangivelsen :");
 const QString kNotToFormHeading = QStringLiteral("Tall som ikke skal overføres til selvangivelsen :");
+const QString kPrintFailedMessage = QStringLiteral(
+    "Det oppsto problemer ved utskrift, Gå til Utskriftskontrol og velg fortsett eller slett.");
 const QString kNote = QStringLiteral(
     "Skattepliktig resultat er beregnet eksklusive kurtasje/kostnader både på kjøp og salg. Kurtasje står "
     "oppført for seg selv. Latent resultat er beregnet med kurtasje ved kjøp, men ikke kalkulert kurtasje for et "
@@ -56,6 +62,7 @@ frmSkatt::frmSkatt(frmMain &main, QWidget *parent) : QWidget(parent), m_main(mai
     bar->setNativeMenuBar(false);
     layout->setMenuBar(bar);
     QMenu *rapport = bar->addMenu(QStringLiteral("&Rapport"));
+    rapport->addAction(QStringLiteral("&Skriv ut"), this, &frmSkatt::PrintWindow);
     rapport->addAction(QStringLiteral("&Lukk"), this, [this] { frmMain::closeChildWindow(this); });
 
     auto *heading = textLabel(kHeading, this, 6, true);
@@ -128,7 +135,8 @@ QLineEdit *frmSkatt::addField(const QString &name)
     field->setObjectName(name);
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);
-    field->setAlignment(Qt::AlignRight);
+    // Centred as the screen shows it, so that the value prints on its caption's line.
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const bool percent = name.endsWith(QStringLiteral("prosent")) || name == QStringLiteral("LatentProsent");
     field->setFixedWidth(field->fontMetrics().horizontalAdvance(percent ? QStringLiteral("000,00")
                                                                         : QStringLiteral("-000 000 000,00")) +
@@ -161,6 +169,24 @@ void frmSkatt::showFigures(const TaxSummaryFigures &figures)
     };
     for (const auto &[name, value] : amounts)
         m_fields.value(QString::fromUtf8(name))->setText(FormatNumber(value, kFormatStandard, notation));
+}
+
+void frmSkatt::PrintWindow()
+{
+    QPrintDialog dialog(&m_main.printer(), this);
+    dialog.setWindowTitle(QStringLiteral("Skriv ut"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        printForm(m_main.printer());
+    } catch (const PrintError &) {
+        m_main.prompter().inform(kPrintFailedMessage);
+    }
+}
+
+void frmSkatt::printForm(QPrinter &printer)
+{
+    PrintWindowOnPage(*this, printer, m_main.session().PrintFont);
 }
 
 QSize frmSkatt::sizeHint() const

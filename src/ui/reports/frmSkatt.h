@@ -1,23 +1,31 @@
 #pragma once
 
 #include "reports/TaxSummary.h"
+#include "shell/ChildWindow.h"
 
 #include <QHash>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class frmMain;
 
 // The tax summary: the year's figures for the share form and the tax return on one portrait
 // page, with the taxes they lead to. The core computes every figure; this window shows them.
-class frmSkatt : public QWidget {
+class frmSkatt : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
     explicit frmSkatt(frmMain &main, QWidget *parent = nullptr);
 
     // Fills the form with the figures and the investor's name from the settings.
     void showFigures(const TaxSummaryFigures &figures);
+
+    // "&Skriv ut", and the main window's print command: the print dialog, then the form on one
+    // portrait page; a failure is said in a message.
+    void PrintWindow() override;
+    // The form as it stands on one portrait page of the printer. Throws PrintError.
+    void printForm(QPrinter &printer);
 
     // The size of the printed page the form is laid out for.
     QSize sizeHint() const override;
