@@ -1,5 +1,6 @@
 // report
 #include "Cli.h"
+#include "PdfOutput.h"
 
 #include "printing/GridPrinter.h"
 #include "printing/PrintRules.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QLayout>
-#include <QPrinter>
 
 namespace {
 
@@ -37,10 +37,7 @@ constexpr int kPrintedWindowHeight = 700;
 void writeReportPdf(Session &session, const ReportGrid &grid, const QString &path)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    PrintToPdfFile(printer, path);
     const std::optional<QPageLayout::Orientation> orientation =
         PrintOrientation(OrientationRule::Automatic, int(grid.rows.value(0).size()));
     printer.setPageOrientation(orientation.value_or(QPageLayout::Portrait));

@@ -1,5 +1,6 @@
 // tax-summary
 #include "Cli.h"
+#include "PdfOutput.h"
 
 #include "printing/PrintPage.h"
 #include "reports/Reports.h"
@@ -8,7 +9,6 @@
 #include "shell/frmMain.h"
 
 #include <QLayout>
-#include <QPrinter>
 
 namespace {
 
@@ -16,10 +16,7 @@ namespace {
 void writeSummaryPdf(Session &session, const TaxSummaryFigures &figures, const QString &path)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    PrintToPdfFile(printer, path);
 
     frmMain main(session);
     frmSkatt window(main);
