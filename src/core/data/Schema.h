@@ -106,8 +106,35 @@ inline const QString TransType = QStringLiteral("TransType");
 
 namespace FileFormat {
 inline const QString table = QStringLiteral("FileFormat");
-// Read when the record has it (files carried over from older installations); never created.
+inline const QString SpaceSeparated = QStringLiteral("SpaceSeparated");
+inline const QString CommaSeparated = QStringLiteral("CommaSeparated");
+inline const QString TABSeparated = QStringLiteral("TABSeparated");
+inline const QString DDELink = QStringLiteral("DDELink");
+inline const QString RateInBase = QStringLiteral("RateInBase");
+inline const QString RateInUSD = QStringLiteral("RateInUSD");
+inline const QString Space0 = QStringLiteral("Space0");
+inline const QString Space1 = QStringLiteral("Space1");
+inline const QString Space2 = QStringLiteral("Space2");
+inline const QString Space3 = QStringLiteral("Space3");
+inline const QString Comma0 = QStringLiteral("Comma0");
+inline const QString Comma1 = QStringLiteral("Comma1");
+inline const QString Comma2 = QStringLiteral("Comma2");
+inline const QString TAB0 = QStringLiteral("TAB0");
+inline const QString TAB1 = QStringLiteral("TAB1");
+inline const QString TAB2 = QStringLiteral("TAB2");
+inline const QString TAB3 = QStringLiteral("TAB3");
+inline const QString Ratefile = QStringLiteral("Ratefile");
+inline const QString CommaSeparator = QStringLiteral("CommaSeparator");
+inline const QString FullStopSeparator = QStringLiteral("FullStopSeparator");
+inline const QString Topic = QStringLiteral("Topic");
+inline const QString Item = QStringLiteral("Item");
+inline const QString LinkTimeout = QStringLiteral("LinkTimeout");
+inline const QString WebAddress = QStringLiteral("WebAddress");
+inline const QString WebServer = QStringLiteral("WebServer");
+inline const QString RatesFromVikingen = QStringLiteral("RatesFromVikingen");
+// Read when the record has them (files carried over from older installations); never created.
 inline const QString LinkString = QStringLiteral("LinkString");
+inline const QString FyrvalFile = QStringLiteral("FyrvalFile");
 } // namespace FileFormat
 
 namespace History {

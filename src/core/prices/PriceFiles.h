@@ -10,6 +10,8 @@
 #include <QVector>
 #include <optional>
 
+class Database;
+
 // The one settings record of price files, links and the web quote dump, field by field as
 // stored. Options hold -1 when chosen; positions count from 1 and 0 means "not in the file".
 struct FileFormat {
@@ -47,6 +49,12 @@ struct FileFormat {
     // commas (the last rate sits in field 0, which is always empty, so the rate is field 2).
     static FileFormat withoutRecord();
 };
+
+// The first FileFormat record of the portfolio database; nullopt when the table holds none.
+// A null or missing field keeps the member's default.
+std::optional<FileFormat> FindFileFormat(Database &portfolio);
+// The same, or FileFormat::withoutRecord() when there is no record.
+FileFormat ReadFileFormat(Database &portfolio);
 
 enum class PriceFileLayout { None, SpaceSeparated, CommaSeparated, TabSeparated, Vikingen };
 

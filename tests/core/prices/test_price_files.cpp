@@ -1,3 +1,5 @@
+#include "TestFolder.h"
+#include "data/Schema.h"
 #include "prices/PriceFiles.h"
 
 #include <QFile>
@@ -240,4 +242,35 @@ TEST(PriceFiles, VikingenRatesNeedTheCommaLayoutsPositions)
     EXPECT_EQ(ReadPriceFile({QStringLiteral("#030115"), QStringLiteral("NONHY,123.5")}, f, kToday,
                             {QStringLiteral("NHY")}),
               expected);
+}
+
+TEST(PriceFiles, SettingsRecordIsReadFieldByField)
+{
+    namespace F = db::FileFormat;
+    TestPortfolio portfolio;
+    Database &db = portfolio.db();
+    // The seeded record holds nulls: every field keeps its default, so no layout is chosen.
+    const std::optional<FileFormat> seeded = FindFileFormat(db);
+    ASSERT_TRUE(seeded);
+    EXPECT_EQ(LayoutOf(*seeded), PriceFileLayout::None);
+
+    db.execute(QStringLiteral("UPDATE %1 SET %2 = -1, %3 = 21, %4 = 66, %5 = ?, %6 = 250, %7 = 1, %8 = 3")
+                   .arg(quoted(F::table), quoted(F::SpaceSeparated), quoted(F::Space0), quoted(F::Space3),
+                        quoted(F::Ratefile), quoted(F::LinkTimeout), quoted(F::RatesFromVikingen), quoted(F::Comma0)),
+               {QStringLiteral("C:\\kurser.txt")});
+    const FileFormat f = ReadFileFormat(db);
+    EXPECT_EQ(f.SpaceSeparated, -1);
+    EXPECT_EQ(f.Space0, 21);
+    EXPECT_EQ(f.Space3, 66);
+    EXPECT_EQ(f.Comma0, 3);
+    EXPECT_EQ(f.TAB1, 0);
+    EXPECT_EQ(f.Ratefile, QStringLiteral("C:\\kurser.txt"));
+    EXPECT_EQ(f.LinkTimeout, 250);
+    EXPECT_TRUE(f.RatesFromVikingen);
+    EXPECT_EQ(f.FyrvalFile, QString());
+
+    db.execute(QStringLiteral("DELETE FROM %1").arg(quoted(F::table)));
+    EXPECT_FALSE(FindFileFormat(db));
+    const QVector<PriceFileRow> expected{{kToday, 123.5, "NHY"}};
+    EXPECT_EQ(ReadPriceFile({QStringLiteral("NHY,123.5")}, ReadFileFormat(db), kToday), expected);
 }
