@@ -131,6 +131,19 @@ struct Record {
     QDate date(const QString &field) const { return DateFromIso(value(field).toString()); }
 };
 
+// The first cells of a lot's or a sale row's line: the symbol, the security's name and the
+// short date. Gives the date.
+QDate writeSymbolNameDate(const Record &record, const Figures &f, std::array<QString, kRowCellCount> &cells)
+{
+    cells[0] = record.text(db::Handel::Ticker);
+    if (record.has(joined::Beskrivelse))
+        cells[1] = record.text(joined::Beskrivelse);
+    const QDate dato = record.date(db::Handel::Dato);
+    if (record.has(db::Handel::Dato))
+        cells[2] = f.shortDate(dato);
+    return dato;
+}
+
 // A lot's quantity at the period end: Rest when the period ends after today, else what was
 // bought less what its sale rows took up to and including the end.
 double heldAtPeriodEnd(const Record &lot, bool periodEndsLater)
@@ -224,12 +237,7 @@ public:
         const Figures &f = m_c.figures;
         auto &cells = b.RowCells;
         b.ContinuesGroup = false;
-        cells[0] = lot.text(Ticker);
-        if (lot.has(joined::Beskrivelse))
-            cells[1] = lot.text(joined::Beskrivelse);
-        const QDate dato = lot.date(Dato);
-        if (lot.has(Dato))
-            cells[2] = f.shortDate(dato);
+        const QDate dato = writeSymbolNameDate(lot, f, cells);
         const double q = heldAtPeriodEnd(lot, m_c.periodEndsLater);
         cells[3] = f.plain(q);
         b.RowQuantity = q;
@@ -305,12 +313,7 @@ public:
         using namespace db::Aksjesalg;
         const Figures &f = m_c.figures;
         auto &cells = b.RowCells;
-        cells[0] = sale.text(Ticker);
-        if (sale.has(joined::Beskrivelse))
-            cells[1] = sale.text(joined::Beskrivelse);
-        const QDate dato = sale.date(Dato);
-        if (sale.has(Dato))
-            cells[2] = f.shortDate(dato);
+        const QDate dato = writeSymbolNameDate(sale, f, cells);
 
         const bool dividend = sale.text(Transnummer_Kjøp) == kUtbytteRad;
         const double antall = sale.number(Antall), kurs = sale.number(Kurs), kjøpskurs = sale.number(Kjøpskurs);
@@ -403,12 +406,7 @@ public:
         const Figures &f = m_c.figures;
         auto &cells = b.RowCells;
         b.ContinuesGroup = false;
-        cells[0] = lot.text(Ticker);
-        if (lot.has(joined::Beskrivelse))
-            cells[1] = lot.text(joined::Beskrivelse);
-        const QDate dato = lot.date(Dato);
-        if (lot.has(Dato))
-            cells[2] = f.shortDate(dato);
+        const QDate dato = writeSymbolNameDate(lot, f, cells);
         const double antall = lot.number(Antall), kurs = lot.number(Kurs), kurtasje = lot.number(Kurtasje);
         const bool boughtBefore = dato < m_c.session.TaxYearStart;
         double quantity = 0, kursI = 0, kursII = 0, taxValue = 0;
