@@ -164,10 +164,9 @@ private:
 
 TextImportResult Importer::stopped(const QString &message)
 {
-    if (!message.isEmpty())
-        m_prompter.inform(message);
     TextImportResult result;
     result.outcome = TextImportResult::Outcome::Stopped;
+    result.message = message;
     return result;
 }
 
@@ -392,7 +391,6 @@ TextImportResult Importer::run()
     m_result.outcome = TextImportResult::Outcome::Imported;
     m_result.message = kImportDoneMessage + QLatin1Char('\n')
                        + kImportCashCountMessage.arg(m_result.cashAdded).arg(m_result.cashAlreadyThere);
-    m_prompter.inform(m_result.message);
     return m_result;
 }
 

@@ -75,13 +75,15 @@ struct TextImportResult {
         Failed,   // a write failed and the user chose Abort
     };
     Outcome outcome = Outcome::Stopped;
-    // The closing message, shown when the import is done.
+    // What the front end shows at the end: the closing message, or why the import stopped
+    // (empty when the user's own answer stopped it).
     QString message;
     int cashAdded = 0;
     int cashAlreadyThere = 0;
 };
 
-// The whole import, with its questions and messages through the session's prompter.
+// The whole import, with its questions through the session's prompter; the message that ends
+// it is left to the front end.
 TextImportResult StartImport(Session &session, const TextImportOptions &options);
 
 // What a field is set to from a value of the file; nullopt leaves the field as it is.

@@ -124,8 +124,7 @@ TEST_F(TextImportTest, OldBooksComeOverWithTheirTypesWordsAndLineBreaks)
     ASSERT_EQ(result.outcome, Outcome::Imported);
     EXPECT_EQ(result.cashAdded, 3);
     EXPECT_EQ(result.cashAlreadyThere, 0);
-    EXPECT_EQ(portfolio.prompter.messages.last(),
-              "File Imported to database!\nKontantposter lagt til: 3. Fantes fra før: 0.");
+    EXPECT_EQ(result.message, "File Imported to database!\nKontantposter lagt til: 3. Fantes fra før: 0.");
 
     EXPECT_EQ(rows(V::table, {V::TICKER, V::BESKRIVELSE, V::KURS, V::AKSJETYPE, V::SkattKode, V::RISKDATO,
                               V::RiskHistorie}),
@@ -198,8 +197,9 @@ TEST_F(TextImportTest, AskedOnlyAboutTablesOfMoreThanOneRowBeforeAnythingIsWritt
     portfolio.prompter.expect(kImportOverwriteAllQuestion.id, Answer::Yes);
     ASSERT_EQ(import(lots + lots).outcome, Outcome::Imported);
     portfolio.prompter.expect(kImportOverwriteQuestion.id, Answer::Cancel);
-    EXPECT_EQ(import(more).outcome, Outcome::Stopped);
-    EXPECT_EQ(portfolio.prompter.messages.last(), kImportAbortedMessage);
+    const TextImportResult cancelled = import(more);
+    EXPECT_EQ(cancelled.outcome, Outcome::Stopped);
+    EXPECT_EQ(cancelled.message, kImportAbortedMessage);
     EXPECT_EQ(rows(db::AksjeTyper::table, {db::AksjeTyper::Kode}).size(), 2);
 }
 
@@ -242,14 +242,16 @@ TEST_F(TextImportTest, ClearingEmptiesOnlyTheTablesTheFileNames)
 TEST_F(TextImportTest, AnInterruptionOrAMissingFileLeavesThePortfolioAsItWas)
 {
     portfolio.prompter.breakAfterProgress = true;
-    EXPECT_EQ(import(OldBooks()).outcome, Outcome::Stopped);
-    EXPECT_EQ(portfolio.prompter.messages.last(), kImportAbortedMessage);
+    const TextImportResult interrupted = import(OldBooks());
+    EXPECT_EQ(interrupted.outcome, Outcome::Stopped);
+    EXPECT_EQ(interrupted.message, kImportAbortedMessage);
     EXPECT_TRUE(rows(V::table, {V::TICKER}).isEmpty());
     EXPECT_TRUE(rows(C::table, {C::Transnummer}).isEmpty());
 
     portfolio.prompter.breakAfterProgress = false;
-    EXPECT_EQ(StartImport(*portfolio.session, {portfolio.path("NONE.TXT")}).outcome, Outcome::Stopped);
-    EXPECT_EQ(portfolio.prompter.messages.last(), kImportFileMissingMessage);
+    const TextImportResult missing = StartImport(*portfolio.session, {portfolio.path("NONE.TXT")});
+    EXPECT_EQ(missing.outcome, Outcome::Stopped);
+    EXPECT_EQ(missing.message, kImportFileMissingMessage);
 }
 
 TEST(ImportedFieldValue, ReadsTheOldProgramsTextsByFieldType)
