@@ -133,8 +133,8 @@ QString KeyCondition(const FieldInfo &field, const QString &value, const Notatio
 
 class Importer {
 public:
-    Importer(Session &session, const TextImportOptions &options)
-        : m_session(session), m_db(*session.MainDatabase), m_prompter(session.prompter()), m_options(options)
+    Importer(Session &session, const TextImportOptions &options, Prompter &prompter)
+        : m_session(session), m_db(*session.MainDatabase), m_prompter(prompter), m_options(options)
     {
     }
 
@@ -360,7 +360,6 @@ TextImportResult Importer::run()
     for (const SectionPlan &plan : std::as_const(m_plans))
         total += plan.rows.size();
     qint64 done = 0;
-    m_prompter.status(QStringLiteral("Importerer ") + kImportModule);
     m_prompter.progress(0, total);
 
     CommandScope scope(m_db);
@@ -455,5 +454,10 @@ std::optional<ShareTypeChange> TranslatedShareType(const QString &shareType)
 
 TextImportResult StartImport(Session &session, const TextImportOptions &options)
 {
-    return Importer(session, options).run();
+    return StartImport(session, options, session.prompter());
+}
+
+TextImportResult StartImport(Session &session, const TextImportOptions &options, Prompter &prompter)
+{
+    return Importer(session, options, prompter).run();
 }

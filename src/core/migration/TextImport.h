@@ -85,6 +85,8 @@ struct TextImportResult {
 // The whole import, with its questions through the session's prompter; the message that ends
 // it is left to the front end.
 TextImportResult StartImport(Session &session, const TextImportOptions &options);
+// The same through a prompter of the caller's (a window that shows the progress itself).
+TextImportResult StartImport(Session &session, const TextImportOptions &options, Prompter &prompter);
 
 // What a field is set to from a value of the file; nullopt leaves the field as it is.
 // Dates are read in the notation (a time behind the date is passed over), numbers with either
