@@ -90,7 +90,11 @@ struct SectionPlan {
     const TableRule *rule = nullptr;
     QVector<std::optional<FieldInfo>> columns;
     QVector<QStringList> rows;
+    QString notBlankRow;  // the SQL condition that leaves out the table's seeded blank row
 };
+
+// What writing one row of the cash ledger came to.
+enum class CashOutcome { NotCash, Added, AlreadyThere };
 
 int DataRowCount(Database &db, const QString &table)
 {
@@ -146,8 +150,9 @@ private:
     TextImportResult stopped(const QString &message = {});
     // Writes one row of the file; false when the user chose Abort after a failure.
     bool writeRecord(const SectionPlan &plan, const QStringList &values);
-    void writeRow(const SectionPlan &plan, const QStringList &values);
-    std::optional<qint64> findRow(const SectionPlan &plan, const QStringList &values, QString *cashKey);
+    CashOutcome writeRow(const SectionPlan &plan, const QStringList &values, QString *cashKey);
+    // The row the values find; for the cash ledger the key of the entry's values in *cashKey.
+    std::optional<qint64> findRow(const SectionPlan &plan, const QStringList &values, QString *cashKey) const;
     void fixUp(const SectionPlan &plan, const QVariantHash &before, QVariantHash &set);
 
     Session &m_session;
@@ -192,6 +197,10 @@ Importer::Asked Importer::planSections(const QVector<ExportSection> &sections)
         SectionPlan plan;
         plan.rule = rule;
         const QVector<FieldInfo> fields = m_db.catalog().fields(rule->table);
+        QStringList fieldNames;
+        for (const FieldInfo &field : fields)
+            fieldNames << field.name;
+        plan.notBlankRow = NotBlankRow(fieldNames);
         for (const QString &name : section.fieldNames) {
             const auto field = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo &f) {
                 return f.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
@@ -215,7 +224,7 @@ Importer::Asked Importer::planSections(const QVector<ExportSection> &sections)
     return Asked::Go;
 }
 
-std::optional<qint64> Importer::findRow(const SectionPlan &plan, const QStringList &values, QString *cashKey)
+std::optional<qint64> Importer::findRow(const SectionPlan &plan, const QStringList &values, QString *cashKey) const
 {
     const QString table = quoted(plan.rule->table);
     if (plan.rule->matching == Matching::FirstRow) {
@@ -230,10 +239,7 @@ std::optional<qint64> Importer::findRow(const SectionPlan &plan, const QStringLi
                 conditions << KeyCondition(*plan.columns[column], values[column], m_session.notation, params);
                 break;
             }
-    QStringList fields;
-    for (const FieldInfo &field : m_db.catalog().fields(plan.rule->table))
-        fields << field.name;
-    conditions << NotBlankRow(fields);
+    conditions << plan.notBlankRow;
     const QString where = conditions.join(QStringLiteral(" AND "));
 
     if (plan.rule->matching == Matching::CashEntry) {
@@ -243,7 +249,7 @@ std::optional<qint64> Importer::findRow(const SectionPlan &plan, const QStringLi
         for (const QVariant &param : std::as_const(params))
             key << param.toString();
         *cashKey = key.join(QChar(0x1F));
-        const int seen = ++m_cashSeen[*cashKey];
+        const int seen = m_cashSeen.value(*cashKey) + 1;
         const int held = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toInt()
                          - m_cashAdded.value(*cashKey);
         return seen <= held ? std::optional<qint64>(0) : std::nullopt;
@@ -274,15 +280,12 @@ void Importer::fixUp(const SectionPlan &plan, const QVariantHash &before, QVaria
     }
 }
 
-void Importer::writeRow(const SectionPlan &plan, const QStringList &values)
+CashOutcome Importer::writeRow(const SectionPlan &plan, const QStringList &values, QString *cashKey)
 {
-    QString cashKey;
-    const std::optional<qint64> rowid = findRow(plan, values, &cashKey);
+    const std::optional<qint64> rowid = findRow(plan, values, cashKey);
     const bool isCash = plan.rule->matching == Matching::CashEntry;
-    if (isCash && rowid) {
-        ++m_result.cashAlreadyThere;
-        return;
-    }
+    if (isCash && rowid)
+        return CashOutcome::AlreadyThere;
     QVariantHash set;
     for (int column = 0; column < plan.columns.size(); ++column)
         if (plan.columns[column])
@@ -298,7 +301,7 @@ void Importer::writeRow(const SectionPlan &plan, const QStringList &values)
     }
     fixUp(plan, before, set);
     if (set.isEmpty())
-        return;
+        return CashOutcome::NotCash;
 
     QStringList names;
     QVariantList params;
@@ -309,27 +312,32 @@ void Importer::writeRow(const SectionPlan &plan, const QStringList &values)
     if (rowid) {
         params << *rowid;
         m_db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, names.join(" = ?, ")), params);
-        return;
+        return CashOutcome::NotCash;
     }
     const QString marks = QStringList(names.size(), QStringLiteral("?")).join(", ");
     m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks), params);
-    if (isCash) {
-        ++m_cashAdded[cashKey];
-        ++m_result.cashAdded;
-    }
+    return isCash ? CashOutcome::Added : CashOutcome::NotCash;
 }
 
 bool Importer::writeRecord(const SectionPlan &plan, const QStringList &values)
 {
-    const TextImportResult counts = m_result;
     for (;;) {
         try {
             Transaction record(m_db);
-            writeRow(plan, values);
+            QString cashKey;
+            const CashOutcome outcome = writeRow(plan, values, &cashKey);
             record.commit();
+            // Counted only once the row is written, so that a Retry counts it once.
+            if (outcome != CashOutcome::NotCash)
+                ++m_cashSeen[cashKey];
+            if (outcome == CashOutcome::Added) {
+                ++m_cashAdded[cashKey];
+                ++m_result.cashAdded;
+            } else if (outcome == CashOutcome::AlreadyThere) {
+                ++m_result.cashAlreadyThere;
+            }
             return true;
         } catch (const DbError &error) {
-            m_result = counts;
             switch (m_prompter.failure(error.message())) {
             case FailureChoice::Retry:
                 continue;

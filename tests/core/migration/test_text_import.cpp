@@ -254,6 +254,27 @@ TEST_F(TextImportTest, AnInterruptionOrAMissingFileLeavesThePortfolioAsItWas)
     EXPECT_EQ(missing.message, kImportFileMissingMessage);
 }
 
+TEST_F(TextImportTest, AFailedWriteIsAbortedWholeOrIgnoredForItsRowOnly)
+{
+    // The portfolio refuses the sale row, as a damaged or locked file would refuse a write.
+    portfolio.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                          "'disk I/O error'); END")
+                               .arg(quoted(S::table)));
+    portfolio.prompter.failureChoices = {FailureChoice::Retry, FailureChoice::Abort};
+    EXPECT_EQ(import(OldBooks()).outcome, Outcome::Failed);
+    EXPECT_EQ(portfolio.prompter.messages.count(QStringLiteral("disk I/O error")), 2);
+    // The sections before the sale were rolled back with it.
+    EXPECT_TRUE(rows(V::table, {V::TICKER}).isEmpty());
+    EXPECT_TRUE(rows(K::table, {K::Transnummer}).isEmpty());
+
+    portfolio.prompter.failureChoices = {FailureChoice::Ignore};
+    const TextImportResult ignored = import(OldBooks());
+    EXPECT_EQ(ignored.outcome, Outcome::Imported);
+    EXPECT_EQ(ignored.cashAdded, 3);
+    EXPECT_TRUE(rows(S::table, {S::Transnummer}).isEmpty());
+    EXPECT_EQ(rows(K::table, {K::Transnummer}).size(), 2);
+}
+
 TEST(ImportedFieldValue, ReadsTheOldProgramsTextsByFieldType)
 {
     const FieldInfo date = FieldFromEntry("D,DATE;10"), flag = FieldFromEntry("F,BOOLEAN;5"),
