@@ -51,7 +51,8 @@ TEST(CliImportText, ReadsTheOldFileAndReadingItAgainAddsNoCashEntryTwice)
     // The tables now hold two rows each: the question is printed and answered No, so those
     // tables are read over.
     const CliResult again = cli.ok({"import-text", kExportFile});
-    EXPECT_TRUE(again.err.contains("The table Verdipapir2 in the Hushol inneholder poster.")) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("The table Verdipapir2 in the Hushol inneholder poster."))
+        << again.err.toStdString();
     EXPECT_EQ(again.out.toStdString(), "File Imported to database!\nKontantposter lagt til: 0. Fantes fra før: 0.\n");
 
     const CliResult overwriting = cli.ok({"import-text", kExportFile, "--overwrite-all"});

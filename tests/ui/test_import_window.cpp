@@ -32,7 +32,8 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(toWindows1252(QStringLiteral("[Hushol,Verdipapir2]\r\n\"TICKER\",\"AKSJETYPE\"\r\n"
                                                 "\"NHY\",\"Industriaksje\"\r\n[Hushol,Aksjekjøp]\r\n"
-                                                "\"Transnummer\",\"Ticker\",\"Antall\"\r\n\"K1\",\"NHY\",\"100\"\r\n")));
+                                                "\"Transnummer\",\"Ticker\",\"Antall\"\r\n"
+                                                "\"K1\",\"NHY\",\"100\"\r\n")));
         return path;
     }
 

@@ -151,8 +151,12 @@ private:
     // Writes one row of the file; false when the user chose Abort after a failure.
     bool writeRecord(const SectionPlan &plan, const QStringList &values);
     CashOutcome writeRow(const SectionPlan &plan, const QStringList &values, QString *cashKey);
-    // The row the values find; for the cash ledger the key of the entry's values in *cashKey.
-    std::optional<qint64> findRow(const SectionPlan &plan, const QStringList &values, QString *cashKey) const;
+    // The condition that finds the row of the values by the table's keys, never the blank row.
+    QString keyCondition(const SectionPlan &plan, const QStringList &values, QVariantList &params) const;
+    // The row the values find: by the keys, or the table's first row.
+    std::optional<qint64> findRow(const SectionPlan &plan, const QStringList &values) const;
+    // Whether the cash entry of the values is in the ledger already; its key in *cashKey.
+    bool cashEntryThere(const SectionPlan &plan, const QStringList &values, QString *cashKey) const;
     void fixUp(const SectionPlan &plan, const QVariantHash &before, QVariantHash &set);
 
     Session &m_session;
@@ -224,15 +228,9 @@ Importer::Asked Importer::planSections(const QVector<ExportSection> &sections)
     return Asked::Go;
 }
 
-std::optional<qint64> Importer::findRow(const SectionPlan &plan, const QStringList &values, QString *cashKey) const
+QString Importer::keyCondition(const SectionPlan &plan, const QStringList &values, QVariantList &params) const
 {
-    const QString table = quoted(plan.rule->table);
-    if (plan.rule->matching == Matching::FirstRow) {
-        const QVariant rowid = m_db.scalar(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(table));
-        return rowid.isNull() ? std::nullopt : std::optional(rowid.toLongLong());
-    }
     QStringList conditions;
-    QVariantList params;
     for (const QString &key : plan.rule->keys)
         for (int column = 0; column < plan.columns.size(); ++column)
             if (plan.columns[column] && plan.columns[column]->name == key) {
@@ -240,23 +238,38 @@ std::optional<qint64> Importer::findRow(const SectionPlan &plan, const QStringLi
                 break;
             }
     conditions << plan.notBlankRow;
-    const QString where = conditions.join(QStringLiteral(" AND "));
+    return conditions.join(QStringLiteral(" AND "));
+}
 
-    if (plan.rule->matching == Matching::CashEntry) {
-        // The n-th equal entry of the file is there when the portfolio held at least n of them
-        // before this import; equal entries added by this import do not count.
-        QStringList key;
-        for (const QVariant &param : std::as_const(params))
-            key << param.toString();
-        *cashKey = key.join(QChar(0x1F));
-        const int seen = m_cashSeen.value(*cashKey) + 1;
-        const int held = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toInt()
-                         - m_cashAdded.value(*cashKey);
-        return seen <= held ? std::optional<qint64>(0) : std::nullopt;
+std::optional<qint64> Importer::findRow(const SectionPlan &plan, const QStringList &values) const
+{
+    const QString table = quoted(plan.rule->table);
+    QVariant rowid;
+    if (plan.rule->matching == Matching::FirstRow) {
+        rowid = m_db.scalar(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(table));
+    } else {
+        QVariantList params;
+        const QString where = keyCondition(plan, values, params);
+        rowid = m_db.scalar(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1").arg(table, where),
+                            params);
     }
-    const QVariant rowid =
-        m_db.scalar(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1").arg(table, where), params);
     return rowid.isNull() ? std::nullopt : std::optional(rowid.toLongLong());
+}
+
+bool Importer::cashEntryThere(const SectionPlan &plan, const QStringList &values, QString *cashKey) const
+{
+    QVariantList params;
+    const QString where = keyCondition(plan, values, params);
+    QStringList key{where};
+    for (const QVariant &param : std::as_const(params))
+        key << param.toString();
+    *cashKey = key.join(QChar(0x1F));
+    // The n-th equal entry of the file is there when the ledger held at least n of them before
+    // this import; equal entries added by this import do not count.
+    const int held =
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(quoted(plan.rule->table), where), params)
+            .toInt();
+    return m_cashSeen.value(*cashKey) + 1 <= held - m_cashAdded.value(*cashKey);
 }
 
 void Importer::fixUp(const SectionPlan &plan, const QVariantHash &before, QVariantHash &set)
@@ -282,10 +295,11 @@ void Importer::fixUp(const SectionPlan &plan, const QVariantHash &before, QVaria
 
 CashOutcome Importer::writeRow(const SectionPlan &plan, const QStringList &values, QString *cashKey)
 {
-    const std::optional<qint64> rowid = findRow(plan, values, cashKey);
     const bool isCash = plan.rule->matching == Matching::CashEntry;
-    if (isCash && rowid)
+    if (isCash && cashEntryThere(plan, values, cashKey))
         return CashOutcome::AlreadyThere;
+    // Every cash entry not there yet is a row of its own.
+    const std::optional<qint64> rowid = isCash ? std::nullopt : findRow(plan, values);
     QVariantHash set;
     for (int column = 0; column < plan.columns.size(); ++column)
         if (plan.columns[column])
