@@ -390,6 +390,7 @@ TextImportResult Importer::run()
             m_db.execute(QStringLiteral("DELETE FROM %1").arg(quoted(plan.rule->table)));
         for (const QStringList &values : plan.rows) {
             if (!writeRecord(plan, values)) {
+                m_prompter.progress(0, 0);
                 TextImportResult failed;
                 failed.outcome = TextImportResult::Outcome::Failed;
                 return failed;
@@ -399,6 +400,7 @@ TextImportResult Importer::run()
             m_prompter.letEventsRun(m_session.BreakRequested);
             if (m_session.BreakRequested) {
                 m_session.BreakRequested = false;
+                m_prompter.progress(0, 0);
                 return stopped(kImportAbortedMessage);
             }
         }
@@ -406,6 +408,7 @@ TextImportResult Importer::run()
     if (m_options.clearTables)
         BlankRowSeeding(m_db);
     scope.commit();
+    m_prompter.progress(total, total);
     m_prompter.status(QString());
     LoadSettings(m_session);
 

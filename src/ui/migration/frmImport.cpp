@@ -133,7 +133,7 @@ void frmImport::chooseFile()
 
 void frmImport::showProgress(qint64 done, qint64 total)
 {
-    m_moduleBar->setValue(total > 0 ? int(done * kBarMaximum / total) : kBarMaximum);
+    m_moduleBar->setValue(total > 0 ? int(done * kBarMaximum / total) : 0);
     m_moduleBar->repaint();
     m_moduleTxt->repaint();
 }
