@@ -1,15 +1,42 @@
 // fyrval-cli import-text, end to end on a portfolio folder with an EXPORT.TXT of the older program.
 #include "CliRunner.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "data/Codec1252.h"
+
+#include <QFile>
 
 namespace {
 
-const QString kExportFile =
-    QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/migration/import/EXPORT.TXT"));
+// Two securities of old share types, one name with a quote and one with a line break, two lots
+// without a type with their cash entries, the settings with yes/no words, and a blank row.
+const QByteArray kOldExport = toWindows1252(QStringLiteral(
+    "[Hushol,Verdipapir2]\r\n"
+    "\"TICKER\",\"BESKRIVELSE\",\"KURS\",\"AKSJETYPE\",\"SkattKode\"\r\n"
+    "\"BELSHIP\",\"Belships \u00F0A\u00F0\",\"12,5\",\"Skipsaksje\",\"\"\r\n"
+    "\"NHY\",\"Norsk Hydro\u00F1ASA\",\"310\",\"Industriaksje\",\"\"\r\n"
+    "\"\",\"\",\"\",\"\",\"\"\r\n"
+    "[Hushol,Aksjekjøp]\r\n"
+    "\"Transnummer\",\"Ticker\",\"Antall\",\"Kurs\",\"Rest\",\"Dato\",\"Type\"\r\n"
+    "\"K1\",\"NHY\",\"100\",\"300,5\",\"100\",\"05.03.2002\",\"\"\r\n"
+    "\"K2\",\"BELSHIP\",\"1000\",\"10\",\"1000\",\"06.03.2002\",\"\"\r\n"
+    "[Hushol,Transaksjon]\r\n"
+    "\"Transnummer\",\"Ticker\",\"Dato\",\"Beløp\",\"TransType\"\r\n"
+    "\"K1\",\"NHY\",\"05.03.2002\",\"-30145\",\"Kjøp\"\r\n"
+    "\"K2\",\"BELSHIP\",\"06.03.2002\",\"-10095\",\"Kjøp\"\r\n"
+    "[Hushol,FasteData]\r\n"
+    "\"Firmanavn\",\"DelOrd\",\"AutomatiskSalg\"\r\n"
+    "\"Ola Nordmann\",\"True\",\"False\"\r\n"));
 
 struct ImportTextCli : CliRunner {
+    const QString exportFile = dir.filePath(QStringLiteral("EXPORT.TXT"));
+
+    ImportTextCli()
+    {
+        QFile file(exportFile);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kOldExport);
+    }
+
     CliResult ok(const QStringList &arguments) const
     {
         const CliResult result = run(arguments);
@@ -41,7 +68,7 @@ struct ImportTextCli : CliRunner {
 TEST(CliImportText, ReadsTheOldFileAndReadingItAgainAddsNoCashEntryTwice)
 {
     ImportTextCli cli;
-    const CliResult first = cli.ok({"import-text", kExportFile});
+    const CliResult first = cli.ok({"import-text", cli.exportFile});
     EXPECT_EQ(first.out.toStdString(), "File Imported to database!\nKontantposter lagt til: 2. Fantes fra før: 0.\n");
     EXPECT_EQ(cli.column({"security", "list"}, "SkattKode"), (QStringList{"A8", "A4"}));
     EXPECT_EQ(cli.column({"security", "list"}, "BESKRIVELSE"), (QStringList{"Belships \"A\"", "Norsk Hydro\\r\\nASA"}));
@@ -50,12 +77,12 @@ TEST(CliImportText, ReadsTheOldFileAndReadingItAgainAddsNoCashEntryTwice)
 
     // The tables now hold two rows each: the question is printed and answered No, so those
     // tables are read over.
-    const CliResult again = cli.ok({"import-text", kExportFile});
+    const CliResult again = cli.ok({"import-text", cli.exportFile});
     EXPECT_TRUE(again.err.contains("The table Verdipapir2 in the Hushol inneholder poster."))
         << again.err.toStdString();
     EXPECT_EQ(again.out.toStdString(), "File Imported to database!\nKontantposter lagt til: 0. Fantes fra før: 0.\n");
 
-    const CliResult overwriting = cli.ok({"import-text", kExportFile, "--overwrite-all"});
+    const CliResult overwriting = cli.ok({"import-text", cli.exportFile, "--overwrite-all"});
     EXPECT_TRUE(overwriting.err.isEmpty()) << overwriting.err.toStdString();
     EXPECT_EQ(overwriting.out.toStdString(),
               "File Imported to database!\nKontantposter lagt til: 0. Fantes fra før: 2.\n");
@@ -73,7 +100,7 @@ TEST(CliImportText, ClearEmptiesTheTablesOfTheFileOnlyAndAMissingFileIsRefused)
     cli.ok({"sell", "--trans", "S9", "--ticker", "STB", "--date", "1.4.2003", "--qty", "50", "--price", "12",
             "--brokerage", "0"});
 
-    cli.ok({"import-text", kExportFile, "--clear"});
+    cli.ok({"import-text", cli.exportFile, "--clear"});
     EXPECT_EQ(cli.column({"lots"}, "Transnummer"), (QStringList{"K1", "K2"}));
     EXPECT_EQ(cli.column({"security", "list"}, "TICKER"), (QStringList{"BELSHIP", "NHY"}));
     // The file names no sales: the sale stays.

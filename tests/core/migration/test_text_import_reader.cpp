@@ -3,6 +3,7 @@
 #include "data/Codec1252.h"
 #include "migration/TextImportReader.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,3 +96,18 @@ TEST(ReadExportSections, FindsEverySectionWithItsFieldsAndRows)
 }
 
 } // namespace
+
+TEST(ReadExportSections, ReadsAFileAsTheOlderProgramWroteIt)
+{
+    QFile file(QStringLiteral(FYRVAL_TEST_FIXTURES "/migration/import/EXPORT.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QVector<ExportSection> sections = ReadExportSections(ExportFileLines(file.readAll()));
+    QStringList tables;
+    for (const ExportSection &section : sections)
+        tables << section.table;
+    EXPECT_EQ(tables, (QStringList{"Verdipapir2", "Aksjekjøp", "Transaksjon", "FasteData"}));
+    ASSERT_EQ(sections[0].rows.size(), 3);
+    EXPECT_EQ(sections[0].rows[0].values.mid(0, 4), (QStringList{"BELSHIP", "Belships \"A\"", "12,5", "Skipsaksje"}));
+    EXPECT_EQ(sections[0].rows[1].values[1], "Norsk Hydro\r\nASA");
+    EXPECT_EQ(sections[3].rows[0].values, (QStringList{"Ola Nordmann", "95", "0", "0,25", "True", "False"}));
+}
