@@ -172,18 +172,20 @@ struct OpenFile {
     }
 };
 
-// Tables stored in the file (system tables included; their flags tell them apart).
-std::vector<MdbCatalogEntry *> storedTables(MdbHandle *mdb)
+// Tables stored in the file (system tables included; their flags tell them apart). False when
+// the catalogue cannot be read, which every Access file has.
+bool storedTables(MdbHandle *mdb, std::vector<MdbCatalogEntry *> &tables)
 {
-    std::vector<MdbCatalogEntry *> tables;
-    if (!mdb_read_catalog(mdb, MDB_TABLE))
-        return tables;
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+        std::fprintf(stderr, "the list of tables cannot be read\n");
+        return false;
+    }
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type == MDB_TABLE)
             tables.push_back(entry);
     }
-    return tables;
+    return true;
 }
 
 void printFields(MdbHandle *mdb, MdbTableDef *table)
@@ -196,8 +198,11 @@ void printFields(MdbHandle *mdb, MdbTableDef *table)
 
 int listTables(MdbHandle *mdb)
 {
+    std::vector<MdbCatalogEntry *> tables;
+    if (!storedTables(mdb, tables))
+        return 1;
     std::printf("format\t%s\n", isJet3(mdb) ? "jet3" : "jet4");
-    for (MdbCatalogEntry *entry : storedTables(mdb)) {
+    for (MdbCatalogEntry *entry : tables) {
         MdbTableDef *table = mdb_read_table(entry);
         if (!table || !mdb_read_columns(table)) {
             std::fprintf(stderr, "cannot read the table %s\n", entry->object_name);
@@ -257,8 +262,11 @@ std::string valueText(MdbHandle *mdb, MdbColumn *col, const FieldValue &field, c
 
 int streamRows(MdbHandle *mdb, const char *tableName)
 {
+    std::vector<MdbCatalogEntry *> tables;
+    if (!storedTables(mdb, tables))
+        return 1;
     MdbCatalogEntry *found = nullptr;
-    for (MdbCatalogEntry *entry : storedTables(mdb))
+    for (MdbCatalogEntry *entry : tables)
         if (std::strcmp(entry->object_name, tableName) == 0)
             found = entry;
     if (!found) {
