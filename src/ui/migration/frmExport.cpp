@@ -64,6 +64,8 @@ frmExport::frmExport(frmMain &main) : m_main(main)
     auto *neste = new QPushButton(QStringLiteral("Neste ->"), this);
     neste->setObjectName(QStringLiteral("cmdImport"));
     connect(neste, &QPushButton::clicked, this, &frmExport::goToImport);
+    // As the main window's entries, the button is there for a window the program has.
+    neste->setEnabled(main.hasWindow(kImportWindow));
     auto *avbryt = new QPushButton(QStringLiteral("Avbryt"), this);
     avbryt->setObjectName(QStringLiteral("knappCancel"));
     connect(avbryt, &QPushButton::clicked, this, [this] { frmMain::closeChildWindow(this); });
