@@ -168,7 +168,9 @@ TextExportResult StartExport(Session &session, const TextExportOptions &options,
     const QString oldLedger = options.folder.isEmpty() ? QString() : oldLedgerIn(options.folder);
     std::unique_ptr<Database> otherPortfolio;
     Source source;
-    if (oldLedger.isEmpty()) {
+    const bool ownPortfolio = oldLedger.isEmpty()
+        || QFileInfo(oldLedger).canonicalFilePath() == QFileInfo(session.mainDatabasePath()).canonicalFilePath();
+    if (ownPortfolio) {
         source = portfolioSource(*session.MainDatabase);
     } else if (foreignFileMessage(oldLedger).isEmpty()) {
         // The chosen folder holds a portfolio of this program.

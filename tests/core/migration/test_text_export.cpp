@@ -114,6 +114,20 @@ TEST(TextExport, TheChosenFolderDecidesTheSourceAndWhereTheFileGoes)
     const QString elsewhere = oldInstallation.filePath("ut.txt");
     EXPECT_TRUE(StartExport(session, {{}, elsewhere}).written);
     EXPECT_EQ(contents(elsewhere), contents(own.file));
+
+    // The portfolio folder chosen as the old installation: its AKSJE.MDB is the portfolio's own.
+    const TextExportResult chosenOwn = StartExport(session, {portfolio.dir.path(), {}});
+    ASSERT_TRUE(chosenOwn.written) << chosenOwn.message.toStdString();
+    EXPECT_EQ(chosenOwn.file, portfolio.path(kExportFileName));
+    EXPECT_EQ(contents(chosenOwn.file), contents(own.file));
+
+    // Another portfolio of this program in the chosen folder: that one is written.
+    TestPortfolio other;
+    PortfolioBuilder(*other.session).security("ORK");
+    const TextExportResult fromOther = StartExport(session, {other.dir.path(), {}});
+    ASSERT_TRUE(fromOther.written) << fromOther.message.toStdString();
+    EXPECT_TRUE(contents(fromOther.file).contains("\r\n\"ORK\","));
+    EXPECT_FALSE(contents(fromOther.file).contains("\"NHY\""));
 }
 
 TEST(TextExport, AnOldAccessLedgerIsExportedAndLeftAsItWas)
