@@ -30,11 +30,14 @@ QString withoutBlanksAround(const QString &text)
     return text.mid(first, end - first);
 }
 
+// The values of a table's rows, in field order.
+using TableRows = QVector<QVector<QVariant>>;
+
 struct SourceTable {
     QString name;
     QStringList fields;
     // The rows' values in field order; nullopt and *error when the table cannot be read.
-    std::function<std::optional<QVector<QVector<QVariant>>>(QString *error)> readRows;
+    std::function<std::optional<TableRows>(QString *error)> readRows;
 };
 
 struct Source {
@@ -55,13 +58,13 @@ Source accessSource(const QString &path)
         QStringList fields;
         for (const AccessField &field : table.fields)
             fields << field.name;
-        source.tables.append({table.name, fields, [reader, name = table.name](QString *error) {
+        source.tables.append({table.name, fields, [reader, name = table.name](QString *error) -> std::optional<TableRows> {
                                   auto read = reader->rows(name);
                                   if (!read) {
                                       *error = reader->error();
-                                      return std::optional<QVector<QVector<QVariant>>>();
+                                      return std::nullopt;
                                   }
-                                  return std::optional<QVector<QVector<QVariant>>>(std::move(read->rows));
+                                  return std::move(read->rows);
                               }});
     }
     return source;
@@ -77,6 +80,33 @@ QVariant storedValue(const FieldInfo &field, const QVariant &stored)
     if (field.type == FieldType::Boolean)
         return stored.toDouble() != 0;
     return stored;
+}
+
+// The rows of a table of the books in stored order, without the seeded blank row.
+std::optional<TableRows> portfolioRows(Database &db, const QString &table,
+                                                        const QVector<FieldInfo> &fields, QString *error)
+{
+    QStringList names;
+    QStringList columns;
+    for (const FieldInfo &field : fields) {
+        names << field.name;
+        columns << quoted(field.name);
+    }
+    try {
+        const ResultSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                                            .arg(columns.join(QStringLiteral(", ")), quoted(table), NotBlankRow(names)));
+        TableRows values;
+        for (int r = 0; r < rows.count(); ++r) {
+            QVector<QVariant> row;
+            for (qsizetype f = 0; f < fields.size(); ++f)
+                row << storedValue(fields[f], rows.row(r).values[f]);
+            values << row;
+        }
+        return values;
+    } catch (const DbError &failure) {
+        *error = failure.message();
+        return std::nullopt;
+    }
 }
 
 // The program's own portfolio file: its tables of the books, in creation order. The internal
@@ -95,26 +125,8 @@ Source portfolioSource(Database &db)
         QStringList names;
         for (const FieldInfo &field : fields)
             names << field.name;
-        source.tables.append({table.name, names, [&db, fields, names, name = table.name](QString *error) {
-                                  QStringList columns;
-                                  for (const QString &field : names)
-                                      columns << quoted(field);
-                                  try {
-                                      const ResultSet rows = db.query(
-                                          QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
-                                              .arg(columns.join(QStringLiteral(", ")), quoted(name), NotBlankRow(names)));
-                                      QVector<QVector<QVariant>> values;
-                                      for (int r = 0; r < rows.count(); ++r) {
-                                          QVector<QVariant> row;
-                                          for (qsizetype f = 0; f < fields.size(); ++f)
-                                              row << storedValue(fields[f], rows.row(r).values[f]);
-                                          values << row;
-                                      }
-                                      return std::optional(values);
-                                  } catch (const DbError &failure) {
-                                      *error = failure.message();
-                                      return std::optional<QVector<QVector<QVariant>>>();
-                                  }
+        source.tables.append({table.name, names, [&db, fields, name = table.name](QString *error) {
+                                  return portfolioRows(db, name, fields, error);
                               }});
     }
     return source;
@@ -197,7 +209,7 @@ TextExportResult StartExport(Session &session, const TextExportOptions &options,
         prompter.letEventsRun(session.BreakRequested);
         lines << u'[' + kExportModule + u',' + table.name + u']';
         lines << ExportLine(table.fields);
-        std::optional<QVector<QVector<QVariant>>> rows;
+        std::optional<TableRows> rows;
         while (!rows) {
             QString error;
             rows = table.readRows(&error);
