@@ -105,7 +105,8 @@ std::string shortest(Number value)
 std::string moneyText(int64_t tenThousandths)
 {
     const bool negative = tenThousandths < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(tenThousandths) : static_cast<uint64_t>(tenThousandths);
+    const uint64_t raw = static_cast<uint64_t>(tenThousandths);
+    const uint64_t magnitude = negative ? 0 - raw : raw;
     std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10000);
     std::string fraction = std::to_string(magnitude % 10000);
     fraction.insert(0, 4 - fraction.size(), '0');

@@ -64,5 +64,6 @@ TEST(CliExport, ReadsAnOldAccessLedgerWithoutChangingItAndReportsADamagedOne)
     damaged.close();
     const CliResult failed = cli.run({"export-text", "--from", old});
     EXPECT_EQ(failed.exitCode, 3);
-    EXPECT_TRUE(failed.err.startsWith("Kan ikke lese Access-filen " + old + "/Aksje.mdb: ")) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.startsWith("Kan ikke lese Access-filen " + old + "/Aksje.mdb: "))
+        << failed.err.toStdString();
 }

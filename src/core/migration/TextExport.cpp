@@ -58,14 +58,15 @@ Source accessSource(const QString &path)
         QStringList fields;
         for (const AccessField &field : table.fields)
             fields << field.name;
-        source.tables.append({table.name, fields, [reader, name = table.name](QString *error) -> std::optional<TableRows> {
-                                  auto read = reader->rows(name);
-                                  if (!read) {
-                                      *error = reader->error();
-                                      return std::nullopt;
-                                  }
-                                  return std::move(read->rows);
-                              }});
+        auto readRows = [reader, name = table.name](QString *error) -> std::optional<TableRows> {
+            auto read = reader->rows(name);
+            if (!read) {
+                *error = reader->error();
+                return std::nullopt;
+            }
+            return std::move(read->rows);
+        };
+        source.tables.append({table.name, fields, readRows});
     }
     return source;
 }
@@ -93,8 +94,9 @@ std::optional<TableRows> portfolioRows(Database &db, const QString &table,
         columns << quoted(field.name);
     }
     try {
-        const ResultSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
-                                            .arg(columns.join(QStringLiteral(", ")), quoted(table), NotBlankRow(names)));
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                                .arg(columns.join(QStringLiteral(", ")), quoted(table), NotBlankRow(names));
+        const ResultSet rows = db.query(sql);
         TableRows values;
         for (int r = 0; r < rows.count(); ++r) {
             QVector<QVariant> row;
@@ -125,9 +127,10 @@ Source portfolioSource(Database &db)
         QStringList names;
         for (const FieldInfo &field : fields)
             names << field.name;
-        source.tables.append({table.name, names, [&db, fields, name = table.name](QString *error) {
-                                  return portfolioRows(db, name, fields, error);
-                              }});
+        auto readRows = [&db, fields, name = table.name](QString *error) {
+            return portfolioRows(db, name, fields, error);
+        };
+        source.tables.append({table.name, names, readRows});
     }
     return source;
 }

@@ -109,7 +109,8 @@ void frmExport::startExport()
     TextExportResult result;
     {
         WaitCursor hourglass;
-        result = StartExport(m_main.session(), {QDir::fromNativeSeparators(withoutTrailingSeparator(m_baseSti->text())), {}},
+        const QString folder = QDir::fromNativeSeparators(withoutTrailingSeparator(m_baseSti->text()));
+        result = StartExport(m_main.session(), {folder, {}},
                              [this](const ExportProgress &progress) { showProgress(progress); });
     }
     if (!result.message.isEmpty())
