@@ -1,7 +1,7 @@
 #include "shell/StandardWindows.h"
 
 #include "actions/ActionWindows.h"
-#include "migration/frmImport.h"
+#include "migration/MigrationWindows.h"
 #include "register/RegisterWindows.h"
 #include "reports/ReportWindows.h"
 #include "shell/frmFasteData.h"
@@ -17,5 +17,5 @@ void RegisterStandardWindows(frmMain &main)
     RegisterTradeWindows(main);
     RegisterActionWindows(main);
     RegisterReportWindows(main);
-    RegisterTextImportWindow(main);
+    RegisterMigrationWindows(main);
 }
