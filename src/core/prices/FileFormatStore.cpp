@@ -87,6 +87,17 @@ std::optional<FileFormatValue> FileFormatValueFromText(const QString &field, con
     return FileFormatValue{layout->name, text};
 }
 
+std::optional<QVariantHash> StoredFileFormat(Database &portfolio)
+{
+    ResultSet record = portfolio.openTable(F::table);
+    if (!record.first())
+        return std::nullopt;
+    QVariantHash values;
+    for (const QString &field : record.fields())
+        values.insert(field, record.value(field));
+    return values;
+}
+
 bool StoreFileFormatValues(Database &portfolio, const QVector<FileFormatValue> &values)
 {
     CommandScope transaction(portfolio);

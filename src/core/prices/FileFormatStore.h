@@ -37,6 +37,10 @@ struct FileFormatValue {
     QVariant value;
 };
 
+// The stored values of the first record by field name, nulls included; nullopt when the table
+// holds no record.
+std::optional<QVariantHash> StoredFileFormat(Database &portfolio);
+
 // Stores the entry in the first record, in one transaction: chosen options as -1 and the others
 // as 0, the two unused rate fields emptied, Topic and Item trimmed. False when the table holds
 // no record (nothing is then written).
