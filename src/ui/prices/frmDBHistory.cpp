@@ -79,7 +79,9 @@ frmDBHistory::frmDBHistory(frmMain &main, QWidget *parent) : QWidget(parent), m_
     m_grid->setColumnWidth(PriceSheetModel::RowHeader, charWidth * 2);
     m_grid->setColumnWidth(PriceSheetModel::DateColumn, charWidth * 12);
     m_grid->setColumnWidth(PriceSheetModel::RateColumn, charWidth * 12);
+    m_grid->setColumnWidth(PriceSheetModel::SymbolColumn, charWidth * 12);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setMinimumWidth(charWidth * 44);
     m_grid->installEventFilter(this);
 
     m_cell = new QLineEdit(m_grid->viewport());
@@ -207,7 +209,8 @@ frmDBHistory::frmDBHistory(frmMain &main, QWidget *parent) : QWidget(parent), m_
     layout->addLayout(commands, 0, 2);
     layout->addLayout(sources, 1, 0, 1, 3);
     layout->setColumnStretch(1, 1);
-    resize(QSize(charWidth * 110, charWidth * 60));
+    m_symbolList->setFixedWidth(charWidth * 22);
+    resize(sizeHint().expandedTo(QSize(charWidth * 110, charWidth * 70)));
 
     insertSymbols();
     const QString today = DateText(session.today(), session.notation);

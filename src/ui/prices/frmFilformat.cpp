@@ -266,8 +266,9 @@ void frmFilformat::showRecord()
     m_ratefile->setText(storedText(*record, F::Ratefile));
     m_commaSeparator->setChecked(chosen(*record, F::CommaSeparator));
     m_fullStopSeparator->setChecked(chosen(*record, F::FullStopSeparator));
-    m_topic->setText(storedText(*record, F::Topic));
-    m_item->setText(storedText(*record, F::Item));
+    for (const auto &[box, field] : {std::pair{m_topic, &F::Topic}, {m_item, &F::Item}})
+        if (!record->value(*field).isNull())
+            box->setText(storedText(*record, *field));
     if (!record->value(F::LinkTimeout).isNull())
         m_linkTimeout->setText(GeneralNumber(NumberOrZero(record->value(F::LinkTimeout)), m_main.session().notation));
     if (!record->value(F::WebAddress).isNull())
