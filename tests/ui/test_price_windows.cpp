@@ -10,6 +10,8 @@
 #include "register/RegisterTable.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
@@ -307,6 +309,55 @@ TEST_F(PriceSheetWindowTest, RightButtonSavesTheHistoryWithoutTheRegister)
     EXPECT_EQ(RegisterTable(*session().MainDatabase).find("ORK")->KURSDATO, QDate(2003, 8, 15));
     frmMain::closeChildWindow(window);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(PriceSheetWindowTest, RowCommandsAndTheInterruption)
+{
+    // "Sett inn rad" appends as many empty rows as a positive whole answer says.
+    const std::pair<std::optional<QString>, int> answers[] = {
+        {QStringLiteral("2"), 2}, {QStringLiteral("0"), 0}, {QStringLiteral("-1"), 0},
+        {QStringLiteral("to"), 0}, {QStringLiteral("1,5"), 0}, {std::nullopt, 0},
+    };
+    for (const auto &[answer, added] : answers) {
+        const int before = sheet().rowCount();
+        prompter().expectInput(QStringLiteral("prices.insertRows"), answer);
+        child<QPushButton>("cmdInsertRow")->click();
+        EXPECT_EQ(sheet().rowCount(), before + added) << answer.value_or("(cancelled)").toStdString();
+    }
+
+    // "Slett rad" deletes the current row's stored rate at once and removes the row.
+    PriceTable(*session().HistoryDatabase).setRate("ORK", QDate(2003, 8, 15), 46);
+    grid->setCurrentIndex(sheet().index(1, PriceSheetModel::RateColumn));
+    prompter().expect(QStringLiteral("prices.deleteRow"), Answer::No);
+    child<QPushButton>("cmdDeleteRow")->click();
+    EXPECT_TRUE(stored("ORK"));
+    prompter().expect(QStringLiteral("prices.deleteRow"), Answer::Yes);
+    child<QPushButton>("cmdDeleteRow")->click();
+    EXPECT_FALSE(stored("ORK"));
+    EXPECT_EQ(sheet().rowCount(), 4);
+    EXPECT_EQ(cell(1, PriceSheetModel::SymbolColumn), "");
+
+    // Copy puts the selected block on the clipboard, tabs between cells and CR between rows.
+    grid->selectionModel()->select(QItemSelection(sheet().index(0, PriceSheetModel::DateColumn),
+                                                  sheet().index(1, PriceSheetModel::SymbolColumn)),
+                                   QItemSelectionModel::ClearAndSelect);
+    window->CopyGrid();
+    EXPECT_EQ(QApplication::clipboard()->text(), "15.08.2003\t\tNHY\r\t\t");
+
+    // Esc anywhere in the window offers to interrupt; Yes asks the running work to stop.
+    child<QLineEdit>("txtSymbol")->setFocus();
+    prompter().expect(QStringLiteral("prices.interrupt"), Answer::No);
+    QTest::keyClick(child<QLineEdit>("txtSymbol"), Qt::Key_Escape);
+    EXPECT_FALSE(session().BreakRequested);
+    prompter().expect(QStringLiteral("prices.interrupt"), Answer::Yes);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(session().BreakRequested);
+    prompter().verifyAllUsed();
+
+    // "Nullstill tabell" asks, and Yes leaves the title row alone.
+    prompter().expect(QStringLiteral("prices.clear"), Answer::Yes);
+    child<QPushButton>("cmdGlearGrid")->click();
+    EXPECT_EQ(sheet().rowCount(), 0);
 }
 
 } // namespace
