@@ -229,8 +229,6 @@ void frmDBHistory::Activated()
         m_fileName->setText(TextOrEmpty(path));
     if (const QVariant path = record->value(db::FileFormat::FyrvalFile); !path.isNull())
         m_fyrvalFile->setText(TextOrEmpty(path));
-    if (const QVariant timeout = record->value(db::FileFormat::LinkTimeout); !timeout.isNull())
-        m_linkTimeout = NumberOrZero(timeout);
 }
 
 void frmDBHistory::PrintWindow()

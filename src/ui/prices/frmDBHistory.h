@@ -110,6 +110,5 @@ private:
     bool m_gridChanged = false;
     // The rows came from a file, another database or a view and are not saved.
     bool m_filledUnsaved = false;
-    double m_linkTimeout = 0;
     QElapsedTimer m_lastProgress;
 };
