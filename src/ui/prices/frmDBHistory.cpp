@@ -13,7 +13,6 @@
 #include "shell/frmMain.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
