@@ -2,6 +2,8 @@
 
 #include "actions/ActionWindows.h"
 #include "migration/MigrationWindows.h"
+
+#include "prices/PriceWindows.h"
 #include "register/RegisterWindows.h"
 #include "reports/ReportWindows.h"
 #include "shell/frmFasteData.h"
@@ -18,4 +20,6 @@ void RegisterStandardWindows(frmMain &main)
     RegisterActionWindows(main);
     RegisterReportWindows(main);
     RegisterMigrationWindows(main);
+
+    RegisterPriceWindows(main);
 }
