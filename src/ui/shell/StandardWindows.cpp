@@ -2,7 +2,6 @@
 
 #include "actions/ActionWindows.h"
 #include "migration/MigrationWindows.h"
-
 #include "prices/PriceWindows.h"
 #include "register/RegisterWindows.h"
 #include "reports/ReportWindows.h"
@@ -20,6 +19,5 @@ void RegisterStandardWindows(frmMain &main)
     RegisterActionWindows(main);
     RegisterReportWindows(main);
     RegisterMigrationWindows(main);
-
     RegisterPriceWindows(main);
 }
