@@ -1,8 +1,9 @@
-// security add | update | rename | delete | risk | find | list | link-all
+// security add | update | rename | delete | risk | find | list | link-all | update-from
 #include "Cli.h"
 
 #include "data/Conversions.h"
 #include "data/Schema.h"
+#include "register/DealerList.h"
 #include "register/Links.h"
 #include "register/Register.h"
 #include "register/RiskHistory.h"
@@ -253,6 +254,21 @@ int linkAll(CliContext &context, const QStringList &args)
     return ExitDone;
 }
 
+int updateFromDealerList(CliContext &context, const QStringList &args)
+{
+    const QString command = QStringLiteral("security update-from");
+    const Options options = readOptions(command, args, {}, {QStringLiteral("--add-new")});
+    const QString path = oneWord(options, command, QStringLiteral("FIL"));
+    if (!FileExists(path))
+        throw Refusal(QStringLiteral("Finner ikke filen %1.").arg(path));
+    const DealerListResult result = UpdateRegisterFromDealerList(context.session, path, options.has(QStringLiteral("--add-new")));
+    if (!result.done)
+        return ExitFailure;
+    out() << result.message.trimmed() << '\n'
+          << QStringLiteral("Oppdatert: %1, lagt til: %2").arg(result.updated).arg(result.added) << Qt::endl;
+    return ExitDone;
+}
+
 const RegisterCommands registered{
     {QStringLiteral("security add"), QStringLiteral("TICKER ") + kOptionsUsage,
      QStringLiteral("legger inn et nytt verdipapir som vinduet Vedlikehold Verdipapir lagrer en ny post"),
@@ -271,6 +287,10 @@ const RegisterCommands registered{
     {QStringLiteral("security list"), {}, QStringLiteral("viser verdipapirregisteret"), listSecurities, true},
     {QStringLiteral("security link-all"), QStringLiteral("TYPE"),
      QStringLiteral("gir alle verdipapirer linktypen og dens linktekst (Legg til alle poster)"), linkAll},
+    {QStringLiteral("security update-from"), QStringLiteral("FIL [--add-new]"),
+     QStringLiteral("oppdaterer verdipapirene fra forhandlerens liste (tabellen Aksjer); --add-new legger til "
+                    "nye verdipapirer"),
+     updateFromDealerList},
 };
 
 } // namespace

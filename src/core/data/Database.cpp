@@ -73,7 +73,11 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
                                      "å lese den.")
                           .arg(folder.absoluteFilePath()));
     const bool exists = QFileInfo::exists(path);
-    if (exists) {
+    if (exists && mode == Mode::ReadOnlyForeign) {
+        if (!IsSqliteFile(path))
+            throw DbError(DbErrorKind::FileNotOurs,
+                          QStringLiteral("Filen %1 er ikke en SQLite-database og kan ikke leses.").arg(path));
+    } else if (exists) {
         const QString refusal = foreignFileMessage(path);
         if (!refusal.isEmpty())
             throw DbError(DbErrorKind::FileNotOurs, refusal);
@@ -82,7 +86,8 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     }
 
     sqlite3 *handle = nullptr;
-    const int flags = (mode == Mode::ReadOnly            ? SQLITE_OPEN_READONLY
+    const bool readOnly = mode == Mode::ReadOnly || mode == Mode::ReadOnlyForeign;
+    const int flags = (readOnly                          ? SQLITE_OPEN_READONLY
                        : mode == Mode::ReadWriteExisting ? SQLITE_OPEN_READWRITE
                                                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                       SQLITE_OPEN_NOMUTEX;
@@ -103,7 +108,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     // until a checkpoint and leave the file looking foreign to another connection.
     if (!exists)
         db->execute(QStringLiteral("PRAGMA application_id = %1").arg(kFyrvalApplicationId));
-    if (mode != Mode::ReadOnly) {
+    if (!readOnly) {
         db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         db->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     }

@@ -191,8 +191,10 @@ private:
 // One open SQLite database file of this program.
 class Database {
 public:
-    // ReadWrite creates the file when it is missing; the other two refuse a missing file.
-    enum class Mode { ReadWrite, ReadWriteExisting, ReadOnly };
+    // ReadWrite creates the file when it is missing; the others refuse a missing file.
+    // ReadOnlyForeign reads an SQLite file of another program (a list from outside), never
+    // writing it.
+    enum class Mode { ReadWrite, ReadWriteExisting, ReadOnly, ReadOnlyForeign };
 
     // Opens a database file of this program.
     // A file that is not ours is refused with FileNotOurs before SQLite touches it.

@@ -1,6 +1,7 @@
 #include "data/DatabaseFiles.h"
 
 #include "data/FileCheck.h"
+#include "data/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,17 +131,20 @@ void CreateHistorySchema(Database &db)
     transaction.commit();
 }
 
-void BringUpToDate(Database &db, PortfolioFile file)
+void CreateMissingObjects(Database &db, PortfolioFile file)
 {
-    if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion)
-        return;
-    Transaction transaction(db);
     if (file == PortfolioFile::Main)
         createMissingPortfolioObjects(db);
     else
         createMissingHistoryObjects(db);
     db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-    transaction.commit();
+}
+
+void BringUpToDate(Database &db, PortfolioFile file)
+{
+    if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion)
+        return;
+    UpgradeFile(db, file);
 }
 
 void BlankRowSeeding(Database &db)

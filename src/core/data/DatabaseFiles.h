@@ -30,8 +30,12 @@ enum class PortfolioFile { Main, History };
 // The layout version a file of this program is brought up to when it is opened.
 constexpr int kSchemaVersion = 3;
 
-// Brings a file of ours up to kSchemaVersion: the tables, view and indexes that are missing
-// (a file whose creation was cut short) are added. Writes nothing when the file is up to date.
+// Adds the tables, the view and the lookup indexes the file does not have yet, and marks it
+// with kSchemaVersion; the caller holds the transaction.
+void CreateMissingObjects(Database &db, PortfolioFile file);
+
+// Brings a file of ours of an older layout version up to kSchemaVersion (UpgradeFile: missing
+// tables and fields added, changed fields converted). Writes nothing when it is up to date.
 void BringUpToDate(Database &db, PortfolioFile file);
 
 // Opens a database file of ours, brought up to date; a damaged one is repaired first. A file

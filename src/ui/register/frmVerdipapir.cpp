@@ -2,6 +2,7 @@
 
 #include "data/Conversions.h"
 #include "data/Format.h"
+#include "register/DealerList.h"
 #include "register/Links.h"
 #include "register/RiskHistory.h"
 #include "settings/Session.h"
@@ -202,10 +203,17 @@ QGroupBox *frmVerdipapir::buildGeneral()
     });
     grid->addWidget(m_alfabetisk, 5, 1);
 
-    // The update from the supplier's securities file comes with the bulk updates.
     m_oppdaterTickers = new QPushButton(QStringLiteral("&Oppdater verdipapirer fra fil"), frame);
     m_oppdaterTickers->setObjectName(QStringLiteral("knappOppdaterTickers"));
-    m_oppdaterTickers->setEnabled(false);
+    connect(m_oppdaterTickers, &QPushButton::clicked, this, [this] {
+        try {
+            const DealerListResult result = UpdateRegisterFromDealerList(session(), DealerListPath(session()));
+            if (result.done)
+                prompter().inform(result.message);
+        } catch (const DbError &error) {
+            prompter().inform(ErrorText(error));
+        }
+    });
     grid->addWidget(m_oppdaterTickers, 5, 3, 1, 2);
 
     grid->setColumnStretch(1, 1);

@@ -1,8 +1,10 @@
 #include "shell/frmMain.h"
 
+#include "maintenance/PortfolioUpgrade.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
 #include "shell/MenuTables.h"
+#include "shell/PrintText.h"
 #include "shell/PrinterFonts.h"
 #include "shell/RecordWindow.h"
 #include "shell/StandardWindows.h"
@@ -14,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,9 +146,9 @@ void frmMain::buildMenus()
         WaitCursor wait;
         QApplication::processEvents();
     });
-    // The repair command arrives with the schema upgrade; until then the entry is inert.
-    addAction(fil, QStringLiteral("Oppdater/Reparer Database"), QStringLiteral("menuRepairUpdate"), {})
-        ->setEnabled(false);
+    addAction(fil, QStringLiteral("Oppdater/Reparer Database"), QStringLiteral("menuRepairUpdate"),
+              [this] { upgradeAndRepair(); });
+    addAction(fil, QStringLiteral("Sikkerhetskopi..."), QStringLiteral("menuBackup"), [this] { backup(); });
     addAction(fil, kExitCaption, QStringLiteral("menuAvslutt"), [this] { exitProgram(); });
 
     QMenu *kurser = bar->addMenu(QStringLiteral("&Kurser"));
@@ -588,6 +591,49 @@ void frmMain::reportToActiveWindow()
 void frmMain::openWithRetry(const QString &window)
 {
     RunStep(prompter(), [&] { openWindow(window); });
+}
+
+void frmMain::upgradeAndRepair()
+{
+    // The files are closed while they are repaired and upgraded: no window may hold them.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (!sub->close())
+            return;
+    // Closed windows go with the next turn of the event loop, and with them their hold on the files.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PortfolioUpgradeResult result;
+    {
+        WaitCursor wait;
+        result = UpgradeAndRepairPortfolio(m_session);
+    }
+    const QStringList lines = result.repairs + result.report.changes + result.report.kept;
+    if (!lines.isEmpty())
+        prompter().inform(lines.join(QLatin1Char('\n')));
+    if (result.rest.print)
+        printRestMismatches(result.rest.printText);
+}
+
+void frmMain::printRestMismatches(const QString &text)
+{
+    try {
+        PrintText(m_printer, text, m_session.PrintFont);
+    } catch (const std::exception &error) {
+        prompter().inform(QString::fromStdString(error.what()));
+    }
+}
+
+void frmMain::backup()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Sikkerhetskopi til mappe"));
+    if (folder.isEmpty())
+        return;
+    try {
+        WaitCursor wait;
+        const QStringList written = BackupPortfolio(m_session, folder);
+        prompter().inform(QStringLiteral("Sikkerhetskopien er skrevet:\n") + written.join(QLatin1Char('\n')));
+    } catch (const DbError &error) {
+        prompter().inform(error.message());
+    }
 }
 
 void frmMain::printSetup()

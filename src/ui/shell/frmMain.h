@@ -93,6 +93,11 @@ private:
     void reportToActiveWindow();
     void openWithRetry(const QString &window);
     void printSetup();
+    // "Oppdater/Reparer Database": every window is closed first, as the files are closed.
+    void upgradeAndRepair();
+    void printRestMismatches(const QString &text);
+    // "Sikkerhetskopi...": copies of both files into a folder the user picks.
+    void backup();
     void exitProgram();
     // Asks each open window to finish what it must before the program ends.
     bool windowsLetExit();
