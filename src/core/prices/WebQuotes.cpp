@@ -18,7 +18,7 @@ namespace {
 
 const QString kTimeoutMessage = QStringLiteral("Ingen svar fra %1 innen %2 sekunder.");
 const QString kHttpErrorMessage = QStringLiteral("Nettstedet svarte med feil %1 (%2) for %3.");
-const QString kTooLargeMessage = QStringLiteral("Siden %1 er større enn %2 MB.");
+const QString kTooLargeMessage = QStringLiteral("Siden %1 er større enn %2 kB.");
 const QString kRedirectsMessage = QStringLiteral("For mange omdirigeringer fra %1.");
 const QString kNetworkMessage = QStringLiteral("Kunne ikke hente %1: %2");
 const QString kWriteMessage = QStringLiteral("Kunne ikke skrive %1: %2");
@@ -101,7 +101,7 @@ struct WebDownload::State {
     bool tooLarge(qint64 size) const { return size > limits.maxBytes; }
     QString tooLargeText() const
     {
-        return kTooLargeMessage.arg(url.toString()).arg(limits.maxBytes / (1024 * 1024));
+        return kTooLargeMessage.arg(url.toString()).arg(limits.maxBytes / 1024);
     }
 
     void readAvailable()
