@@ -13,6 +13,20 @@ const QString kUpdateRate =
 const QString kInsertRate =
     QStringLiteral(R"(INSERT INTO "History" ("Symbol", "RateDate", "Rate") VALUES (?1, ?2, ?3))");
 const QString kRemove = QStringLiteral(R"(DELETE FROM "History" WHERE "Symbol" = ? AND "RateDate" = ?)");
+const QString kStoreRate = QStringLiteral(
+    R"(INSERT INTO "History" ("Symbol", "RateDate", "Rate") VALUES (?1, ?2, ?3) )"
+    R"(ON CONFLICT ("Symbol", "RateDate") DO UPDATE SET "Rate" = excluded."Rate")");
+// Last() of a group is its last row in table order: the highest rowid.
+const QString kLastOfEach =
+    kSelect + QStringLiteral(R"( WHERE rowid IN (SELECT MAX(rowid) FROM "History" GROUP BY "Symbol"))");
+const QString kLastOfEachOn = kSelect + QStringLiteral(R"( WHERE rowid IN (SELECT MAX(rowid) FROM "History" )"
+                                                       R"(WHERE "RateDate" = ?1 GROUP BY "Symbol"))");
+const QString kLastOfSymbolOn = kSelect + QStringLiteral(R"( WHERE rowid IN (SELECT MAX(rowid) FROM "History" )"
+                                                         R"(WHERE "Symbol" = ?1 AND "RateDate" = ?2))");
+const QString kLastOfEachWithModule =
+    kSelect + QStringLiteral(R"( WHERE rowid IN (SELECT MAX(rowid) FROM "History" )"
+                             R"(WHERE coalesce("Module", '') = ?1 GROUP BY "Symbol"))");
+const QString kNewestFirst = kSelect + QStringLiteral(R"( WHERE "Symbol" = ? ORDER BY "RateDate" DESC)");
 const QString kRenameSymbol = QStringLiteral(R"(UPDATE "History" SET "Symbol" = ?2 WHERE "Symbol" = ?1)");
 
 // A row selected as kSelect names its columns.
@@ -31,7 +45,9 @@ PriceRow priceAt(const Statement &row)
 
 QStringList PriceTable::statements()
 {
-    return {kFind, kPrices, kUpdateRate, kInsertRate, kRemove, kRenameSymbol};
+    return {kFind,        kPrices,         kUpdateRate,           kInsertRate,  kRemove,
+            kStoreRate,   kLastOfEach,     kLastOfEachOn,         kLastOfSymbolOn,
+            kLastOfEachWithModule,         kNewestFirst,          kRenameSymbol};
 }
 
 QVector<PriceRow> PriceTable::read(const QString &sql, const QVariantList &params)
@@ -74,4 +90,34 @@ int PriceTable::renameSymbol(const QString &from, const QString &to)
 {
     m_db.cached(kRenameSymbol).bindAll({from, to}).run();
     return m_db.changes();
+}
+
+void PriceTable::storeRate(const QString &symbol, QDate date, double rate)
+{
+    m_db.cached(kStoreRate).bindAll({symbol, StoredDate(date), rate}).run();
+}
+
+QVector<PriceRow> PriceTable::lastOfEachSymbol()
+{
+    return read(kLastOfEach, {});
+}
+
+QVector<PriceRow> PriceTable::lastOfEachSymbolOn(QDate date)
+{
+    return read(kLastOfEachOn, {StoredDate(date)});
+}
+
+QVector<PriceRow> PriceTable::lastOfSymbolOn(const QString &symbol, QDate date)
+{
+    return read(kLastOfSymbolOn, {symbol, StoredDate(date)});
+}
+
+QVector<PriceRow> PriceTable::lastOfEachSymbolWithModule(const QString &module)
+{
+    return read(kLastOfEachWithModule, {module});
+}
+
+QVector<PriceRow> PriceTable::newestFirst(const QString &symbol)
+{
+    return read(kNewestFirst, {symbol});
 }

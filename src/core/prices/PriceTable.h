@@ -40,6 +40,20 @@ public:
     // have a price for is refused by the key (DbError DuplicateKey) and nothing moves.
     int renameSymbol(const QString &from, const QString &to);
 
+    // The same as setRate in one prepared statement, for saves of many rows: the key
+    // (Symbol, RateDate) is unique, so the stored row takes the rate and keeps its other fields.
+    void storeRate(const QString &symbol, QDate date, double rate);
+
+    // The views of the price window. The last row of a symbol is its row with the highest rowid,
+    // the one stored last; each of these gives at most one row per symbol.
+    QVector<PriceRow> lastOfEachSymbol();
+    QVector<PriceRow> lastOfEachSymbolOn(QDate date);
+    QVector<PriceRow> lastOfSymbolOn(const QString &symbol, QDate date);
+    // Among the rows whose Module is the module text; a row without a module counts as "".
+    QVector<PriceRow> lastOfEachSymbolWithModule(const QString &module);
+    // The symbol's prices, newest first.
+    QVector<PriceRow> newestFirst(const QString &symbol);
+
     // Every SQL text the gateway runs.
     static QStringList statements();
 
