@@ -56,7 +56,7 @@ LinkPriceRun FetchLinkPrices(Session &session, LinkTransports &transports, const
             ++linkLoop;
         }
     } catch (const std::exception &error) {
-        prompter.inform(kLinkUpdateFailure + QString::fromUtf8(error.what()));
+        run.failure = kLinkUpdateFailure + QString::fromUtf8(error.what());
     }
     if (session.BreakRequested) {
         run.stopped = true;

@@ -20,10 +20,14 @@ struct LinkPriceRun {
     // The user stopped the run (No to a failed link, or an interruption); the rows asked until
     // then are kept.
     bool stopped = false;
+    // A failure outside the links themselves (reading the register or the settings), led by
+    // kLinkUpdateFailure, for the caller to show; "" when none.
+    QString failure;
 };
 
 // Asks the link of each symbol (the register's first row with that symbol; a symbol without a
 // link keeps an empty rate) through the transports, with the settings' link timeout. Status
-// texts name the symbol being asked; failures are shown through the session's prompter.
+// texts name the symbol being asked; a failed link asks through the session's prompter whether
+// to go on.
 LinkPriceRun FetchLinkPrices(Session &session, LinkTransports &transports, const QStringList &symbols,
                              int replyWaitMs = 8000);
