@@ -83,7 +83,7 @@ struct WebDownload::State {
         }
     }
 
-    void fail(const QString &failure) { finish({{}, {}, failure}); }
+    void fail(const QString &failure) { finish({{}, {}, failure, {}, url}); }
 
     void release()
     {
@@ -126,8 +126,8 @@ struct WebDownload::State {
         } else if (error != QNetworkReply::NoError) {
             fail(kNetworkMessage.arg(url.toString(), reply->errorString()));
         } else {
-            const QString text = pageText(bytes, reply->header(QNetworkRequest::ContentTypeHeader).toString());
-            finish({bytes, text, {}});
+            const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+            finish({bytes, pageText(bytes, contentType), {}, contentType, reply->url()});
         }
     }
 };

@@ -27,6 +27,8 @@ struct WebPage {
     QByteArray bytes;
     QString text;
     QString failure;
+    QString contentType;  // as the server names it ("text/html; charset=utf-8")
+    QUrl url;             // where the page came from, after redirects
 
     bool ok() const { return failure.isEmpty(); }
 };
