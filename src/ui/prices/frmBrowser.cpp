@@ -70,6 +70,7 @@ frmBrowser::frmBrowser(frmMain &main) : m_main(main), m_network(std::make_unique
     fileLabel->setBuddy(m_fileName);
     auto *chooseFile = new QPushButton(QStringLiteral("..."), this);
     chooseFile->setObjectName(QStringLiteral("cmdGetFileName"));
+    chooseFile->setFixedWidth(chooseFile->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
     connect(chooseFile, &QPushButton::clicked, this, &frmBrowser::chooseFileName);
     auto *save = new QPushButton(QStringLiteral("Lagre Kurser på fil"), this);
     save->setObjectName(QStringLiteral("cmdSave"));
@@ -92,7 +93,6 @@ frmBrowser::frmBrowser(frmMain &main) : m_main(main), m_network(std::make_unique
     layout->addWidget(m_view, 3, 0, 1, 4);
     layout->setRowStretch(3, 1);
     layout->setColumnStretch(1, 1);
-    resize(760, 520);
 
     navigate(m_home);
 }

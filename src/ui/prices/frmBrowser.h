@@ -26,6 +26,8 @@ public:
     // Shows the page at the address and makes it the newest in the window's history.
     void navigate(const QString &address);
     bool isBusy() const { return m_download != nullptr; }
+    // Wide enough for a quote dump's fixed-column lines.
+    QSize sizeHint() const override { return {820, 560}; }
 
 private:
     void load(const QString &address);
