@@ -98,7 +98,7 @@ TEST(PriceFetchCli, TodaysRatesThroughTheLinksOfTheRegister)
     server.serve("/kurs/ORK", LocalHttpServer::page("ORK 55,25\n"));
     const QString file = cli.dir.filePath("ark.txt");
     writeFile(file, "NHY\t123,50\t124\nSTL\t98.25\n");
-    expectRun(cli, {"security", "add", "NHY", "--link", "INDEX(file|" + file + "!NHY;1;2)"});
+    expectRun(cli, {"security", "add", "NHY", "--link", "INDEX(file|" + file + "!NHY;1;1)"});
     expectRun(cli, {"security", "add", "ORK", "--link", "http|" + server.hostAndPort() + "/kurs/%s!ORK"});
     expectRun(cli, {"security", "add", "STL", "--link", "file|" + file + "!STL"});
     expectRun(cli, {"buy", "--trans", "K1", "--ticker", "NHY", "--date", "01.08.2003", "--qty", "10", "--price", "100"});

@@ -21,10 +21,9 @@ const QString kNoLineMessage = QStringLiteral("Finner ikke %1 i %2");
 // A spreadsheet saved as text is far below this; a larger file is not one.
 constexpr qint64 kMaxLinkFileBytes = 16 * 1024 * 1024;
 
-QString firstField(const QString &line)
+QChar fieldSeparator(const QString &line)
 {
-    const QChar separator = line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(' ');
-    return line.section(separator, 0, 0);
+    return line.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(' ');
 }
 
 // The reply a line-oriented source gives for an item.
@@ -124,8 +123,9 @@ std::optional<QString> LinkLineOf(const QString &text, const QString &item)
     if (item == QLatin1String("*"))
         return lines.isEmpty() ? QString() : lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
     for (const QString &line : lines) {
-        if (firstField(line) == item)
-            return line;
+        const qsizetype end = line.indexOf(fieldSeparator(line));
+        if ((end < 0 ? line : line.left(end)) == item)
+            return end < 0 ? QString() : line.mid(end + 1);
     }
     return std::nullopt;
 }

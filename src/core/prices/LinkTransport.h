@@ -4,9 +4,10 @@
 // link's candidates in turn for a value. The application part of a link's topic chooses the
 // transport:
 //
-//   file|PATH!ITEM     the line of the text file PATH whose first field is ITEM ("*": the file)
+//   file|PATH!ITEM     the line of the text file PATH whose first field is ITEM, without that
+//                      field ("*": the whole file)
 //   http|URL!ITEM      the page at URL with "%s" replaced by ITEM; without "%s", the page's line
-//   https|URL!ITEM     whose first field is ITEM ("*": the page)
+//   https|URL!ITEM     whose first field is ITEM, without that field ("*": the whole page)
 //
 // A link only ever reads: no transport runs a program, and a file link reads text files only.
 
@@ -57,9 +58,10 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
-// The line of a text whose first field (up to the first tab, or in a line without tabs the
-// first blank) is item; the whole text, its lines ended by CR LF, for "*". nullopt when no line
-// has it.
+// What follows the first field of the line whose first field (up to the first tab, or in a line
+// without tabs the first blank) is item: the item's own text never reaches the value, so the
+// digits of a symbol such as "R2" are never read as part of its price. The whole text, its
+// lines ended by CR LF, for "*". nullopt when no line has the item.
 std::optional<QString> LinkLineOf(const QString &text, const QString &item);
 
 inline const QString kNoLinkServer = QStringLiteral("Ingen tjener for lenken: ");

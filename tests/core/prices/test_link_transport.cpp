@@ -5,6 +5,7 @@
 #include "prices/LinkTransport.h"
 #include "register/RegisterTable.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -93,6 +94,22 @@ TEST(LinkFetch, NoReplyInTimeGivesNothingAndTheNextCandidateIsAsked)
     EXPECT_TRUE(f.prompter.messages.isEmpty());
 }
 
+TEST(LinkFetch, InterruptionEndsTheWaitAtOnce)
+{
+    Fetch f;
+    ScriptedTransports transports;
+    f.prompter.breakAfterProgress = true;
+    f.prompter.progress(1, 1);
+    LinkFetcher fetcher(transports, f.prompter, f.breakRequested, 250, 5000);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(fetcher.HentDDELink("a|b!X{.Last,.Close}", true, 0), "");
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(f.breakRequested);
+    EXPECT_EQ(transports.asked, QStringList{"a|b!X.Last"});
+}
+
 TEST(LinkFetch, FailureAsksWhetherToContinue)
 {
     Fetch f;
@@ -139,15 +156,17 @@ TEST(LinkTransportFile, LineOfTheItemOrTheWholeFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("kurser.txt");
-    writeFile(path, "NHY\t123,50\t124\t122\r\nORK 55.5\r\nSTL\t\t\r\nNHYX\t9\r\n");
+    writeFile(path, "NHY\t123,50\t124\t122\r\nORK 55.5\r\nSTL\t\t\r\nNHYX\t9\r\nR2 125\r\n");
     Fetch f;
     StandardLinkTransports transports;
     LinkFetcher fetcher(transports, f.prompter, f.breakRequested, 250, 1000);
     const QString topic = "file|" + path;
 
     EXPECT_EQ(fetcher.HentDDELink(topic + "!NHY", true, 0), "123,50\t124\t122");
-    EXPECT_EQ(fetcher.HentDDELink("INDEX(" + topic + "!NHY;1;2)", true, 1), "123,50");
+    EXPECT_EQ(fetcher.HentDDELink("INDEX(" + topic + "!NHY;1;2)", true, 1), "124");
     EXPECT_EQ(fetcher.HentDDELink(topic + "!ORK", true, 2), "55.5");
+    // The symbol's own digits are no part of its price.
+    EXPECT_EQ(fetcher.HentDDELink(topic + "!R2", true, 2), "125");
     EXPECT_EQ(fetcher.HentDDELink("INDEX(" + topic + "!*;4;2)", true, 3), "9");
     EXPECT_EQ(fetcher.HentDDELink("INDEX(" + topic + "!*;2)", true, 4), "ORK 55.5");
     // No line for the item, no file, or no text: failures.
@@ -188,7 +207,7 @@ TEST(LinkTransportHttp, ItemInTheAddressOrALineOfThePage)
     EXPECT_EQ(fetcher.HentDDELink("http|" + server.hostAndPort() + "/kurs?s=%s!NHY", true, 0), "123,50");
     // The item is encoded for the address.
     EXPECT_EQ(fetcher.HentDDELink("http|" + server.url("/kurs?s=%s") + "!ST L", true, 1), "77");
-    EXPECT_EQ(fetcher.HentDDELink("INDEX(http|" + server.hostAndPort() + "/alle.txt!ORK;1;2)", true, 2), "55,50");
+    EXPECT_EQ(fetcher.HentDDELink("INDEX(http|" + server.hostAndPort() + "/alle.txt!ORK;1;1)", true, 2), "55,50");
     EXPECT_EQ(fetcher.HentDDELink("INDEX(http|" + server.hostAndPort() + "/alle.txt!*;3;1)", true, 3), "ORK");
     EXPECT_TRUE(f.prompter.messages.isEmpty()) << f.prompter.messages.join('\n').toStdString();
 }
@@ -224,7 +243,7 @@ TEST(LinkPrices, TodaysRatesOfTheListedSymbols)
         s.LinkString = link;
         securities.insert(s);
     };
-    add("NHY", "INDEX(file|" + path + "!NHY;1;2)");
+    add("NHY", "INDEX(file|" + path + "!NHY;1;1)");
     add("ORK", "file|" + path + "!ORK");
     add("STL", "file|" + path + "!STL");
     add("TEL", QString());
@@ -241,4 +260,32 @@ TEST(LinkPrices, TodaysRatesOfTheListedSymbols)
     EXPECT_TRUE(run.stopped);
     EXPECT_EQ(portfolio.prompter.messages, QStringList{"Finner ikke DNO i " + path + " Continue?"});
     EXPECT_EQ(portfolio.prompter.statusTexts.last(), "");
+}
+
+TEST(LinkPrices, InterruptionIsHeardAfterEveryTenthSymbol)
+{
+    TestPortfolio portfolio;
+    const QString path = portfolio.path("kurser.txt");
+    QByteArray lines;
+    QStringList symbols;
+    RegisterTable securities(portfolio.db());
+    for (int i = 1; i <= 12; ++i) {
+        const QString symbol = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+        lines += symbol.toLatin1() + "\t" + QByteArray::number(i) + "\n";
+        symbols << symbol;
+        Security s;
+        s.TICKER = symbol;
+        s.LinkString = "file|" + path + "!" + symbol;
+        securities.insert(s);
+    }
+    writeFile(path, lines);
+    portfolio.prompter.breakAfterProgress = true;
+    portfolio.prompter.progress(1, 1);
+
+    StandardLinkTransports transports;
+    const LinkPriceRun run = FetchLinkPrices(*portfolio.session, transports, symbols);
+    EXPECT_EQ(run.rows.size(), 10);
+    EXPECT_EQ(run.rows.last().rate, 10.0);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(portfolio.session->BreakRequested);
 }
