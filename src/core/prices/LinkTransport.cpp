@@ -217,7 +217,7 @@ QString LinkFetcher::HentDDELink(const QString &LinkStr, bool VisError, int Link
         }
     }
     if (requests.empty()) {
-        m_prompter.inform(QStringLiteral("Lenken kan ikke deles opp: ") + LinkStr + kLinkStringFailure);
+        m_prompter.inform(kLinkCannotBeTakenApart + LinkStr + kLinkStringFailure);
         return kLinkStringError;
     }
 

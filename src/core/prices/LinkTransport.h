@@ -70,6 +70,9 @@ inline const QString kLinkStringError = QStringLiteral("Feil");
 inline const QString kLinkRunStopped = QStringLiteral("DDE Method invoked with no channel open");
 // The question after a failed request, ending the run on No.
 inline const QString kLinkContinueQuestion = QStringLiteral(" Continue?");
+// Shown for a link that cannot be taken apart: kLinkCannotBeTakenApart, the link, then
+// kLinkStringFailure.
+inline const QString kLinkCannotBeTakenApart = QStringLiteral("Lenken kan ikke deles opp: ");
 inline const QString kLinkStringFailure = QStringLiteral(" in getting DDE link string.");
 
 // The link timeout of the settings, in tenths of a second, when none is stored.
@@ -86,10 +89,10 @@ public:
     ~LinkFetcher();
 
     // The value of the link: the first candidate's value that reads as a number other than
-    // zero, else the last candidate's; "" when nothing came. kLinkStringError when the link
-    // cannot be taken apart, kLinkRunStopped when the user answered No to a failure (asked only
-    // when showErrors). linkLoop is the security's place in the run, 0 for the first: the run
-    // starts with a fresh conversation.
+    // zero, else the last candidate's; "" when nothing came or the user interrupted.
+    // kLinkStringError when the link cannot be taken apart, kLinkRunStopped when the user
+    // answered No to a failed request (asked only when VisError). LinkLoop is the security's
+    // place in the run, 0 for the first: the run starts with a fresh conversation.
     QString HentDDELink(const QString &LinkStr, bool VisError, int LinkLoop);
 
 private:

@@ -138,8 +138,9 @@ TEST(LinkFetch, LinkThatCannotBeTakenApartIsAnError)
     EXPECT_EQ(fetcher.HentDDELink("INDEX(a|b!*;rad;2)", true, 0), kLinkStringError);
     EXPECT_EQ(fetcher.HentDDELink("a|b!N}x{", true, 0), kLinkStringError);
     EXPECT_TRUE(transports.asked.isEmpty());
-    ASSERT_EQ(f.prompter.messages.size(), 2);
-    EXPECT_TRUE(f.prompter.messages.at(0).endsWith(" in getting DDE link string."));
+    EXPECT_EQ(f.prompter.messages,
+              QStringList({"Lenken kan ikke deles opp: INDEX(a|b!*;rad;2) in getting DDE link string.",
+                           "Lenken kan ikke deles opp: a|b!N}x{ in getting DDE link string."}));
 }
 
 TEST(LinkFetch, UnknownApplicationHasNoServer)
