@@ -3,6 +3,7 @@
 #include "actions/ActionWindows.h"
 #include "migration/MigrationWindows.h"
 #include "prices/PriceWindows.h"
+#include "prices/frmBrowser.h"
 #include "register/RegisterWindows.h"
 #include "reports/ReportWindows.h"
 #include "shell/frmFasteData.h"
@@ -20,4 +21,5 @@ void RegisterStandardWindows(frmMain &main)
     RegisterReportWindows(main);
     RegisterMigrationWindows(main);
     RegisterPriceWindows(main);
+    RegisterBrowserWindow(main);
 }
