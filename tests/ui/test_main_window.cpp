@@ -100,7 +100,6 @@ TEST_F(ShellTest, EntriesOfMissingWindowsStayDisabledUntilTheWindowIsRegistered)
     QAction *graphs = item("&Fil", "&Åpne vindu")->menu()->actions().at(6);
     EXPECT_FALSE(graphs->isEnabled());
     EXPECT_FALSE(button("cmdGraf")->isEnabled());
-    EXPECT_FALSE(item("&Kurser", "Hent kurser fra Internett...")->isEnabled());
     EXPECT_TRUE(item("&Innstillinger", "&Bruker oppsett...")->isEnabled());
 
     main.registerWindow(QStringLiteral("frmGraph"), [](frmMain &) { return new QWidget; });

@@ -3,6 +3,8 @@
 #include "data/Conversions.h"
 #include "data/Schema.h"
 #include "prices/FileFormatStore.h"
+#include "prices/LinkPrices.h"
+#include "prices/LinkTransport.h"
 #include "prices/PriceFiles.h"
 #include "prices/PriceSheetModel.h"
 #include "register/Register.h"
@@ -150,9 +152,7 @@ frmDBHistory::frmDBHistory(frmMain &main, QWidget *parent) : QWidget(parent), m_
     QPushButton *cancel = button(QStringLiteral("Avbryt"), QStringLiteral("cmdCancel"), nullptr);
     connect(cancel, &QPushButton::clicked, this, [this] { frmMain::closeChildWindow(this); });
     QPushButton *readFile = button(QStringLiteral("Fra fil"), QStringLiteral("cmdReadFile"), &frmDBHistory::readFileCommand);
-    // Filled from the securities' live links; that fill is not part of this window yet.
-    QPushButton *ddeLink = button(QStringLiteral("Fra DDE-link"), QStringLiteral("cmdDDELink"), nullptr);
-    ddeLink->setEnabled(false);
+    QPushButton *ddeLink = button(QStringLiteral("Fra DDE-link"), QStringLiteral("cmdDDELink"), &frmDBHistory::HentDDELink);
     QPushButton *fyrval = button(QStringLiteral("Historikk fra Fyrval"), QStringLiteral("cmdFyrvalHistory"),
                                  &frmDBHistory::ImportFyrvalHistory);
     QPushButton *getFile = button(QStringLiteral("..."), QStringLiteral("cmdGetFileName"), nullptr);
@@ -427,6 +427,20 @@ void frmDBHistory::readFileCommand()
         return;
     }
     ReadFile(m_fileName->text());
+}
+
+void frmDBHistory::HentDDELink()
+{
+    if (!saveChangesFirst())
+        return;
+    Session &session = m_main.session();
+    StandardLinkTransports transports;
+    const LinkPriceRun run =
+        FetchLinkPrices(session, transports, FindSelectedSymbols(m_symbol->text().trimmed(), m_symbols));
+    finishLongWork();
+    if (!run.failure.isEmpty())
+        m_main.prompter().inform(run.failure);
+    showRows(SheetRowsFromPriceFile(run.rows, session.notation), true, true);
 }
 
 void frmDBHistory::ReadFile(const QString &fileName)

@@ -74,6 +74,8 @@ private:
     void deleteRow();
     void clearGrid();
     void readFileCommand();
+    // "Fra DDE-link": today's rate of each selected symbol from its security's link.
+    void HentDDELink();
 
     // The edit box over the current cell.
     bool gridKey(QKeyEvent *event);
