@@ -4,6 +4,7 @@
 #include "data/Conversions.h"
 #include "data/FileCheck.h"
 #include "data/Schema.h"
+#include "migration/AccessReader.h"
 #include "register/Register.h"
 #include "register/RegisterTable.h"
 #include "settings/Session.h"
@@ -16,13 +17,12 @@ namespace {
 constexpr int kLongestDealerSymbol = 10;
 constexpr int kNameLength = 50;
 
-QVector<DealerSecurity> readSqliteList(const QString &path)
+// The list's rows by their field names, whatever their letter case; a missing field is null.
+QVector<DealerSecurity> listedSecurities(const QStringList &fields, const QVector<QVector<QVariant>> &rows)
 {
-    std::unique_ptr<Database> list = Database::open(path, Database::Mode::ReadOnlyForeign);
-    const ResultSet rows = list->query(QStringLiteral("SELECT rowid, * FROM Aksjer ORDER BY rowid"));
     const auto column = [&](const char *name) {
-        for (int i = 0; i < rows.fields().size(); ++i)
-            if (rows.fields().at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     };
@@ -30,14 +30,36 @@ QVector<DealerSecurity> readSqliteList(const QString &path)
               recalced = column("Recalced"), companyNumber = column("CompanyNumber"), stockType = column("StockType"),
               riskHistory = column("RiskHistory"), assetNumber = column("AssetNumber");
     QVector<DealerSecurity> securities;
-    securities.reserve(rows.count());
-    for (int r = 0; r < rows.count(); ++r) {
-        const QVector<QVariant> &values = rows.row(r).values;
+    securities.reserve(rows.size());
+    for (const QVector<QVariant> &values : rows) {
         const auto at = [&](int i) { return i < 0 ? QVariant() : values.at(i); };
         securities.append({at(ticker), at(name), at(yearRate), at(asset), at(recalced), at(companyNumber),
                            at(stockType), at(riskHistory), at(assetNumber)});
     }
     return securities;
+}
+
+QVector<DealerSecurity> readSqliteList(const QString &path)
+{
+    std::unique_ptr<Database> list = Database::open(path, Database::Mode::ReadOnlyForeign);
+    const ResultSet rows = list->query(QStringLiteral("SELECT rowid, * FROM Aksjer ORDER BY rowid"));
+    QVector<QVector<QVariant>> values;
+    values.reserve(rows.count());
+    for (int r = 0; r < rows.count(); ++r)
+        values.append(rows.row(r).values);
+    return listedSecurities(rows.fields(), values);
+}
+
+QVector<DealerSecurity> readAccessList(const QString &path)
+{
+    AccessReader reader(path);
+    const std::optional<AccessRows> rows = reader.rows(QStringLiteral("Aksjer"));
+    if (!rows)
+        throw DbError(DbErrorKind::Storage, reader.error());
+    QStringList fields;
+    for (const AccessField &field : rows->fields)
+        fields << field.name;
+    return listedSecurities(fields, rows->rows);
 }
 
 // Copies the list's non-null fields onto the security.
@@ -66,10 +88,7 @@ void copyListed(const DealerSecurity &listed, Security &security)
 QVector<DealerSecurity> ReadDealerList(const QString &path)
 {
     if (IsAccessFile(path))
-        throw DbError(DbErrorKind::FileNotOurs,
-                      QStringLiteral("%1 er en Access-fil. Lagre listen som en SQLite-database med tabellen Aksjer, "
-                                     "eller bruk en nyere liste fra forhandleren.")
-                          .arg(path));
+        return readAccessList(path);
     return readSqliteList(path);
 }
 
