@@ -550,16 +550,6 @@ int BringRestsInLine(Session &session, bool relink)
     return corrected;
 }
 
-QString countsText(const ImportCounts &counts, int failures)
-{
-    return QStringLiteral("Nye verdipapirer : %1\nKjøp : %2\nSalg : %3\nAnnulleringer : %4\nFeil : %5\n")
-        .arg(counts.securities)
-        .arg(counts.purchases)
-        .arg(counts.sales)
-        .arg(counts.cancellations)
-        .arg(failures);
-}
-
 void AppendImportLog(const Session &session, const QString &block)
 {
     QFile log(ImportLogPath(session));
@@ -727,6 +717,17 @@ QString ImportFailuresText(const std::vector<ImportFailure> &failures)
     return text;
 }
 
+QString ImportSummaryText(const ImportResult &result)
+{
+    return QStringLiteral("Nye verdipapirer : %1\nKjøp : %2\nSalg : %3\nAnnulleringer : %4\nFeil : %5\n")
+               .arg(result.counts.securities)
+               .arg(result.counts.purchases)
+               .arg(result.counts.sales)
+               .arg(result.counts.cancellations)
+               .arg(result.failures.size()) +
+           ImportFailuresText(result.failures);
+}
+
 QString ImportLogPath(const Session &session)
 {
     return QDir(session.ProgramFolder).filePath(kImportLogName);
@@ -738,7 +739,7 @@ QString ImportLogBlock(const QDateTime &when, const QString &path, const QString
                     QStringLiteral("\nFil : ") + QDir::toNativeSeparators(path) + QStringLiteral("\nKode : ") + code +
                     QLatin1Char('\n');
     if (result.outcome == ImportOutcome::Done)
-        block += countsText(result.counts, int(result.failures.size())) + ImportFailuresText(result.failures);
+        block += ImportSummaryText(result);
     else
         block += result.message + QLatin1Char('\n');
     return block + QLatin1Char('\n');

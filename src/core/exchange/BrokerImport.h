@@ -192,6 +192,10 @@ QStringList ImportCodes(Database &db);
 // quantity separated by tabs, and a line with the line number and the error text.
 QString ImportFailuresText(const std::vector<ImportFailure> &failures);
 
+// What an import did: the counts of new securities, purchases, sales, cancellations and
+// failures, one a line, then the failure list.
+QString ImportSummaryText(const ImportResult &result);
+
 QString ImportLogPath(const Session &session);
 // The log block of one import: date and time, file, code, counts or what stopped it, and the
 // failures with their lines.
