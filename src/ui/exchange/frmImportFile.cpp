@@ -60,6 +60,9 @@ frmImportFile::frmImportFile(frmMain &main, QWidget *parent) : QWidget(parent), 
     m_view->setReadOnly(true);
     m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Room for a trade record's used columns and a screenful of lines.
+    const QFontMetrics metrics(m_view->font());
+    m_view->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('0')) * 100, metrics.lineSpacing() * 22);
 
     QPushButton *viewFile = button(this, QStringLiteral("Se på fil"), QStringLiteral("cmdViewFile"));
     QPushButton *logFile = button(this, QStringLiteral("Se på loggfil"), QStringLiteral("cmdLogfile"));
@@ -99,7 +102,6 @@ frmImportFile::frmImportFile(frmMain &main, QWidget *parent) : QWidget(parent), 
     layout->addLayout(buttons, 3, 0, 1, 2);
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(1, 1);
-    resize(760, 480);
 }
 
 bool frmImportFile::importing() const
