@@ -277,7 +277,7 @@ TEST_F(BrokerImportTest, MalformedLinesAreListedAndTheRestImported)
     EXPECT_TRUE(text.contains("Linje 7: Linjen er for kort (100 tegn)"));
 }
 
-TEST_F(BrokerImportTest, AbortOrInterruptionRollsBackTheWholeImport)
+TEST_F(BrokerImportTest, AbortOrInterruptionRollsBackTheWholeImportAndIgnoreGoesOn)
 {
     PortfolioBuilder(session).security("NHY").buy("K0", "NHY", "01.01.2003", "10", "10");
     const std::vector<Row> lotsBefore = lots();
@@ -294,6 +294,23 @@ TEST_F(BrokerImportTest, AbortOrInterruptionRollsBackTheWholeImport)
     EXPECT_EQ(lots(), lotsBefore);
     EXPECT_EQ(cash(), cashBefore);
     EXPECT_FALSE(security("NY"));
+
+    // Ignore leaves that write out and goes on with the rest, in a fresh portfolio.
+    {
+        TestPortfolio fresh;
+        PortfolioBuilder(*fresh.session).security("NHY");
+        const QString path = fresh.path("megler.txt");
+        ASSERT_TRUE(writeLegacyLines(path, lines));
+        ImportAnswers answers;
+        answers.names["LONG"] = QString(60, QLatin1Char('x'));
+        fresh.prompter.failureChoices.push_back(FailureChoice::Ignore);
+        const ImportResult ignored = ImportBrokerFile(*fresh.session, *ReadBrokerFile(path), answers, "XXX", false);
+        EXPECT_EQ(ignored.outcome, ImportOutcome::Done);
+        RegisterTable registry(fresh.db());
+        EXPECT_TRUE(registry.find("NY"));
+        EXPECT_FALSE(registry.find("LONG"));
+        EXPECT_EQ(LotTable(fresh.db()).withSold({}).size(), 2u);
+    }
 
     // Esc confirmed while writing.
     portfolio.prompter.breakAfterProgress = true;
