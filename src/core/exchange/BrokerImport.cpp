@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -429,8 +430,8 @@ QStringList NumbersOf(const ImportPlan &plan)
 // Writes the plan step by step; false when the user stopped it.
 class PlanWriter {
 public:
-    PlanWriter(Session &session, const BrokerFile &file, ImportPlan &plan)
-        : m_session(session), m_db(*session.MainDatabase), m_file(file), m_plan(plan)
+    PlanWriter(Session &session, const BrokerFile &file, const QString &code, ImportPlan &plan)
+        : m_session(session), m_db(*session.MainDatabase), m_file(file), m_code(code), m_plan(plan)
     {
         m_total = qint64(plan.securitiesToAdd.size() + plan.securitiesGivenIsin.size() + plan.lotsRemoved.size() +
                          plan.saleRowsRemoved.size() + plan.lotWrites.size() + plan.salesAdded.size());
@@ -476,7 +477,7 @@ public:
                     }
                     cash.writePurchase(write.lot);
                 },
-                write.line, &m_plan.counts.purchases);
+                tradeAt(write.line), &m_plan.counts.purchases);
             if (!done)
                 return false;
         }
@@ -486,7 +487,7 @@ public:
                     saleRows.insert(write.row);
                     cash.writeSale(write.row);
                 },
-                write.line, &m_plan.counts.sales);
+                tradeAt(write.line), &m_plan.counts.sales);
             if (!done)
                 return false;
         }
@@ -494,23 +495,31 @@ public:
     }
 
 private:
-    // One write step: Abort throws out of WriteStep, Ignore leaves it out (the trade of `line`
-    // is then a failure and not counted). False when the user asked to stop.
-    bool step(const std::function<void()> &write, int line = 0, int *count = nullptr)
+    // One write step in a savepoint. A failure shows the record's lookup (for a trade) and the
+    // error with Abort, Retry and Ignore: Abort throws CommandAborted, Ignore leaves the step
+    // out (its trade is then a failure and not counted). False when the user asked to stop.
+    bool step(const std::function<void()> &write, const BrokerTrade *trade = nullptr, int *count = nullptr)
     {
-        bool written = false;
-        WriteStep(m_session, [&] {
-            write();
-            written = true;
-        });
-        if (!written && line != 0) {
-            for (const BrokerTrade &trade : m_file.trades)
-                if (trade.line == line)
-                    m_plan.failures.push_back(failureOf(trade, QStringLiteral("Posten ble ikke lagret")));
-            if (count)
-                --*count;
-        }
         Prompter &prompter = m_session.prompter();
+        for (bool written = false; !written;) {
+            try {
+                Transaction savepoint(m_db);
+                write();
+                savepoint.commit();
+                written = true;
+            } catch (const DbError &error) {
+                const FailureChoice choice = prompter.failure(failureText(trade) + error.message());
+                if (choice == FailureChoice::Abort)
+                    throw CommandAborted{};
+                if (choice == FailureChoice::Ignore) {
+                    if (trade)
+                        m_plan.failures.push_back(failureOf(*trade, error.message()));
+                    if (count)
+                        --*count;
+                    break;
+                }
+            }
+        }
         if (++m_done % kRowsBetweenEvents == 0 || m_done == m_total) {
             prompter.progress(m_done, m_total);
             prompter.letEventsRun(m_session.BreakRequested);
@@ -522,9 +531,25 @@ private:
         return true;
     }
 
+    QString failureText(const BrokerTrade *trade) const
+    {
+        if (!trade)
+            return {};
+        return kGenerateFailedPrefix +
+               QStringLiteral("Referanse='%1' And ImportKode ='%2'). ").arg(trade->reference, m_code);
+    }
+
+    const BrokerTrade *tradeAt(int line) const
+    {
+        const auto found = std::lower_bound(m_file.trades.begin(), m_file.trades.end(), line,
+                                            [](const BrokerTrade &trade, int l) { return trade.line < l; });
+        return found != m_file.trades.end() && found->line == line ? &*found : nullptr;
+    }
+
     Session &m_session;
     Database &m_db;
     const BrokerFile &m_file;
+    QString m_code;
     ImportPlan &m_plan;
     qint64 m_total = 0;
     qint64 m_done = 0;
@@ -646,7 +671,7 @@ ImportResult ImportBrokerFile(Session &session, const BrokerFile &file, const Im
     ImportPlan plan;
     const TradeResult written = RunTradeCommand(session, [&]() -> TradeResult {
         plan = PlanBrokerImport(file, ReadImportState(db, file, importCode), answers, importCode);
-        if (!PlanWriter(session, file, plan).write())
+        if (!PlanWriter(session, file, importCode, plan).write())
             return Declined();
         result.relinked = session.AutoLinkOnImport && !containsShort;
         result.correctedRests = BringRestsInLine(session, result.relinked);

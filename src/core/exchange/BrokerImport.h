@@ -50,6 +50,8 @@ inline const QString kCantFindFileMessage = QStringLiteral("Can't find file!");
 inline const QString kImportCodeMessage = QStringLiteral("Link Kode må fylles ut, med høyst 20 tegn.");
 inline const QString kImportAbortedMessage =
     QStringLiteral("Importen er avbrutt. Ingenting fra filen er lagret.");
+// What a failed write of a trade shows before the lookup of the trade and the error.
+inline const QString kGenerateFailedPrefix = QStringLiteral("Klarer ikke å generere post i Fyrval Hushol(");
 inline const QString kImportLogName = QStringLiteral("IMPORT.LOG");
 
 // The longest transaction number a sale row can point at (Transnummer_Kjøp), and so the

@@ -329,6 +329,26 @@ TEST_F(BrokerImportTest, AbortOrInterruptionRollsBackTheWholeImportAndIgnoreGoes
     EXPECT_EQ(QString::fromLatin1(log.readAll()).count(kImportAbortedMessage), 2);
 }
 
+TEST_F(BrokerImportTest, IgnoredTradeWriteIsListedWithItsLookup)
+{
+    PortfolioBuilder(session).security("NHY");
+    // A write of one trade that the storage refuses.
+    portfolio.db().execute(QStringLiteral(R"(CREATE TRIGGER refuse_k2 BEFORE INSERT ON "Aksjekjøp" )"
+                                          R"(WHEN NEW."Referanse" = 'K2' BEGIN SELECT RAISE(ABORT, 'disk full'); END)"));
+    portfolio.prompter.failureChoices.push_back(FailureChoice::Ignore);
+    const ImportResult result = import({{.reference = "K1"}, {.reference = "K2"}, {.reference = "K3"}});
+    ASSERT_EQ(result.outcome, ImportOutcome::Done);
+    EXPECT_EQ(result.counts.purchases, 2);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].reference, "K2");
+    EXPECT_EQ(result.failures[0].line, 6);
+    ASSERT_FALSE(portfolio.prompter.messages.isEmpty());
+    EXPECT_TRUE(portfolio.prompter.messages.last().startsWith(
+        "Klarer ikke å generere post i Fyrval Hushol(Referanse='K2' And ImportKode ='XXX'). "));
+    EXPECT_EQ(lots().size(), 2u);
+    ExpectBooksBalance(portfolio.db());
+}
+
 TEST_F(BrokerImportTest, RemovalByCodeTakesCashEntriesAndBringsRestInLine)
 {
     for (const bool autoLink : {true, false}) {
