@@ -201,22 +201,19 @@ private:
     }
 
     template <typename Row>
-    int removeByReference(std::vector<Tracked<Row>> &rows, const QHash<QString, std::vector<size_t>> &byRef,
-                          const QString &reference, QHash<QString, QString> &liveNumbers)
+    static void removeByReference(std::vector<Tracked<Row>> &rows, const QHash<QString, std::vector<size_t>> &byRef,
+                                  const QString &reference, QHash<QString, QString> &liveNumbers)
     {
-        int removed = 0;
         const auto found = byRef.constFind(reference);
         if (found == byRef.constEnd())
-            return 0;
+            return;
         for (const size_t index : *found) {
             Tracked<Row> &tracked = rows[index];
             if (tracked.removed)
                 continue;
             tracked.removed = true;
             liveNumbers.remove(tracked.row.Transnummer);
-            ++removed;
         }
-        return removed;
     }
 
     void generateTransaction(const BrokerTrade &trade)
