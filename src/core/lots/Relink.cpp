@@ -439,3 +439,9 @@ RelinkResult KnyttAlleSalg(Session &session, bool showStatus, bool *ctrlHeld)
     }
     return result;
 }
+
+void WriteRelinkPlan(Database &db, const RelinkPlan &plan)
+{
+    for (const SymbolRelink &symbol : plan.symbols)
+        writeSymbol(db, symbol);
+}

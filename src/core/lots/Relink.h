@@ -126,3 +126,7 @@ struct RelinkResult {
 // kPrintRelinkStatus is asked; printing is the caller's. Throws DbError when another command
 // holds the database or a read fails.
 RelinkResult KnyttAlleSalg(Session &session, bool showStatus, bool *ctrlHeld = nullptr);
+
+// Writes a relink plan inside the caller's transaction: what an import runs after its rows,
+// in its own transaction, instead of KnyttAlleSalg.
+void WriteRelinkPlan(Database &db, const RelinkPlan &plan);

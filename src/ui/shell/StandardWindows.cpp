@@ -4,6 +4,7 @@
 #include "migration/MigrationWindows.h"
 #include "prices/PriceWindows.h"
 #include "prices/frmBrowser.h"
+#include "exchange/ExchangeWindows.h"
 #include "register/RegisterWindows.h"
 #include "reports/ReportWindows.h"
 #include "shell/frmFasteData.h"
@@ -22,4 +23,5 @@ void RegisterStandardWindows(frmMain &main)
     RegisterMigrationWindows(main);
     RegisterPriceWindows(main);
     RegisterBrowserWindow(main);
+    RegisterExchangeWindows(main);
 }
