@@ -1,6 +1,7 @@
 #include "shell/StandardWindows.h"
 
 #include "actions/ActionWindows.h"
+#include "graphs/GraphWindows.h"
 #include "register/RegisterWindows.h"
 #include "reports/ReportWindows.h"
 #include "shell/frmFasteData.h"
@@ -16,4 +17,5 @@ void RegisterStandardWindows(frmMain &main)
     RegisterTradeWindows(main);
     RegisterActionWindows(main);
     RegisterReportWindows(main);
+    RegisterGraphWindows(main);
 }
