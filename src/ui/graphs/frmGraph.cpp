@@ -10,7 +10,6 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,15 +99,6 @@ frmGraphCrit *frmGraph::openCriteria()
     m_criteria->raise();
     m_criteria->activateWindow();
     return m_criteria;
-}
-
-bool frmGraph::event(QEvent *event)
-{
-    // Coming back to the chart puts the criteria away.
-    if (event->type() == QEvent::WindowActivate && m_criteria && m_criteria->isVisible()
-        && !m_criteria->isActiveWindow())
-        m_criteria->close();
-    return QWidget::event(event);
 }
 
 void frmGraph::LagGraf(const GraphCriteria &criteria)

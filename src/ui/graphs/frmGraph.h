@@ -34,9 +34,6 @@ public:
     // The criteria window, opened by "Velg Tickere".
     frmGraphCrit *openCriteria();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void chartKindChosen();
 
