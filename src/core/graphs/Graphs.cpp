@@ -184,22 +184,20 @@ std::optional<GraphContent> valueGraph(Session &session, const GraphCriteria &cr
     content.chartKind = kChartBar;
     content.xLabels = tickers;
     const bool verdi = criteria.name == graph::VerdiPrVerdipapir;
+    QVector<double> held;  // in kroner
     QVector<double> realised;
     QVector<double> second;
     QVector<double> total;
     for (int k = 0; k < tickers.size(); ++k) {
         const TradeTotals &at = totals.at(k);
-        const double value = (at.bought - at.sold) * rates.at(k);
+        held << (at.bought - at.sold) * rates.at(k);
         realised << at.realised;
-        second << (verdi ? value : value - (at.boughtAmount - at.soldAmount));
+        second << (verdi ? held.last() : held.last() - (at.boughtAmount - at.soldAmount));
         total << realised.last() + second.last();
     }
     if (criteria.name == graph::BeholdningPrVerdipapir) {
         content.title = graph::BeholdningPrVerdipapir + QStringLiteral(" i kroner.");
         content.seriesNames = {kSeriesBeholdning};
-        QVector<double> held;
-        for (int k = 0; k < tickers.size(); ++k)
-            held << (totals.at(k).bought - totals.at(k).sold) * rates.at(k);
         content.values = {held};
     } else {
         content.title = verdi ? QStringLiteral("Kroneverdi pr. Verdipapir")
