@@ -1,7 +1,9 @@
 // Times two charts from the core: "Kurs Historikk" for 10 securities over 20 points on a
 // price history of 1,000,000 rows, and "Fortjeneste i forhold til index" for 50 securities
 // over 20 points on a portfolio of 100,000 trades (60,000 lots and 40,000 sale rows). Each
-// runs five times (or as often as the argument says); the median closes each list.
+// runs five times (or as often as the argument says); the medians of the time on the clock and
+// of the processor time close each list: on a machine busy with other work the second shows
+// what the chart itself costs.
 #include "SyntheticPortfolio.h"
 
 #include "graphs/Graphs.h"
@@ -14,6 +16,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -39,17 +42,20 @@ qint64 median(QVector<qint64> values)
 
 void timeGraph(Session &session, const GraphCriteria &criteria, int runs)
 {
-    QVector<qint64> times;
+    QVector<qint64> clock;
+    QVector<qint64> processor;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t processorStart = std::clock();
         const std::optional<GraphContent> content = ComputeGraph(session, criteria);
-        times << timer.elapsed();
-        out << criteria.name << ": " << times.last() << " ms, "
+        clock << timer.elapsed();
+        processor << qint64(std::clock() - processorStart) * 1000 / CLOCKS_PER_SEC;
+        out << criteria.name << ": " << clock.last() << " ms (processor " << processor.last() << " ms), "
             << (content ? content->seriesNames.size() : 0) << " series\n";
         out.flush();
     }
-    out << "median " << criteria.name << ": " << median(times) << " ms\n";
+    out << "median " << criteria.name << ": " << median(clock) << " ms (processor " << median(processor) << " ms)\n";
     out.flush();
 }
 
