@@ -37,7 +37,12 @@ TEST_F(ShellTest, TheGraphButtonOpensAChartThatGetsItsSeriesLegendsAndTitle)
         .buy("K1", "NHY", "10.01.2003", "10", "200")
         .buy("K2", "ORK", "10.01.2003", "10", "90");
 
+    QAction *graphs = item("&Fil", "&Åpne vindu")->menu()->actions().at(6);
+    EXPECT_TRUE(graphs->isEnabled());
+    ASSERT_TRUE(button("cmdGraf")->isEnabled());
     button("cmdGraf")->click();
+    ASSERT_NE(main.mdiArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmGraph");
     auto *graph = child<frmGraph>("frmGraph");
     ASSERT_NE(graph, nullptr);
     frmGraphCrit *criteria = graph->openCriteria();

@@ -97,19 +97,16 @@ TEST_F(ShellTest, CaptionToolbarAndStatusBarAtStart)
 
 TEST_F(ShellTest, EntriesOfMissingWindowsStayDisabledUntilTheWindowIsRegistered)
 {
-    QAction *graphs = item("&Fil", "&Åpne vindu")->menu()->actions().at(6);
-    EXPECT_FALSE(graphs->isEnabled());
-    EXPECT_FALSE(button("cmdGraf")->isEnabled());
-    EXPECT_FALSE(item("&Innstillinger", "Filformat...")->isEnabled());
+    QAction *fileFormat = item("&Innstillinger", "Filformat...");
+    EXPECT_FALSE(fileFormat->isEnabled());
     EXPECT_TRUE(item("&Innstillinger", "&Bruker oppsett...")->isEnabled());
 
-    main.registerWindow(QStringLiteral("frmGraph"), [](frmMain &) { return new QWidget; });
-    EXPECT_TRUE(graphs->isEnabled());
-    EXPECT_TRUE(button("cmdGraf")->isEnabled());
+    main.registerWindow(QStringLiteral("frmFilformat"), [](frmMain &) { return new QWidget; });
+    EXPECT_TRUE(fileFormat->isEnabled());
 
-    button("cmdGraf")->click();
+    fileFormat->trigger();
     ASSERT_NE(main.mdiArea()->activeSubWindow(), nullptr);
-    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmGraph");
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmFilformat");
 }
 
 TEST_F(ShellTest, OpeningAnOpenWindowBringsItToTheFront)
