@@ -97,16 +97,17 @@ TEST_F(ShellTest, CaptionToolbarAndStatusBarAtStart)
 
 TEST_F(ShellTest, EntriesOfMissingWindowsStayDisabledUntilTheWindowIsRegistered)
 {
-    QAction *fileFormat = item("&Innstillinger", "Filformat...");
-    EXPECT_FALSE(fileFormat->isEnabled());
+    QAction *browser = item("&Kurser", "Hent kurser fra Internett...");
+    EXPECT_FALSE(browser->isEnabled());
+    EXPECT_FALSE(item("&Innstillinger", "Filformat...")->isEnabled());
     EXPECT_TRUE(item("&Innstillinger", "&Bruker oppsett...")->isEnabled());
 
-    main.registerWindow(QStringLiteral("frmFilformat"), [](frmMain &) { return new QWidget; });
-    EXPECT_TRUE(fileFormat->isEnabled());
+    main.registerWindow(QStringLiteral("frmBrowser"), [](frmMain &) { return new QWidget; });
+    EXPECT_TRUE(browser->isEnabled());
 
-    fileFormat->trigger();
+    browser->trigger();
     ASSERT_NE(main.mdiArea()->activeSubWindow(), nullptr);
-    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmFilformat");
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmBrowser");
 }
 
 TEST_F(ShellTest, OpeningAnOpenWindowBringsItToTheFront)
