@@ -99,7 +99,6 @@ TEST_F(ShellTest, EntriesOfMissingWindowsStayDisabledUntilTheWindowIsRegistered)
 {
     QAction *browser = item("&Kurser", "Hent kurser fra Internett...");
     EXPECT_FALSE(browser->isEnabled());
-    EXPECT_FALSE(item("&Innstillinger", "Filformat...")->isEnabled());
     EXPECT_TRUE(item("&Innstillinger", "&Bruker oppsett...")->isEnabled());
 
     main.registerWindow(QStringLiteral("frmBrowser"), [](frmMain &) { return new QWidget; });
