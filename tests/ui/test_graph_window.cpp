@@ -11,6 +11,8 @@
 #include <QChartView>
 #include <QLegendMarker>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -72,4 +74,26 @@ TEST_F(ShellTest, TheGraphButtonOpensAChartThatGetsItsSeriesLegendsAndTitle)
     EXPECT_EQ(bars->barSets().first()->label(), "Urealisert");
     EXPECT_DOUBLE_EQ(bars->barSets().first()->at(0), 10 * 250.0 - 10 * 200);
     EXPECT_EQ(criteria->findChild<QSpinBox *>("txtAntallPkt")->value(), 2);
+
+    // Each kind of "Graf type" draws the chart at once; the three-dimensional ones flat, with
+    // the hint about rotating in the status bar.
+    const struct {
+        const char *kind;
+        QAbstractSeries::SeriesType drawn;
+    } kinds[] = {
+        {"3dBar", QAbstractSeries::SeriesTypeBar},     {"2dLine", QAbstractSeries::SeriesTypeLine},
+        {"3dArea", QAbstractSeries::SeriesTypeArea},   {"2dStep", QAbstractSeries::SeriesTypeLine},
+        {"2dCombination", QAbstractSeries::SeriesTypeBar}, {"2dPie", QAbstractSeries::SeriesTypePie},
+        {"2dXY", QAbstractSeries::SeriesTypeScatter},
+    };
+    for (const auto &k : kinds) {
+        graph->findChild<QComboBox *>("cmbType")->setCurrentText(k.kind);
+        ASSERT_FALSE(chart->series().isEmpty()) << k.kind;
+        EXPECT_EQ(chart->series().first()->type(), k.drawn) << k.kind;
+        EXPECT_EQ(chart->title(), "Resultat pr. Verdipapir i kroner.") << k.kind;
+        const bool threeD = QString(k.kind).startsWith("3d");
+        EXPECT_EQ(child<QLabel>("MessagePanel")->text(),
+                  threeD ? "Hold down the Ctrl key and mouse down to rotate the chart." : "")
+            << k.kind;
+    }
 }
