@@ -151,12 +151,12 @@ void onlyQtFailures(QtMsgType type, const QMessageLogContext &, const QString &m
         err() << message << Qt::endl;
 }
 
-// Writing a PDF draws a window, which takes a GUI application: an offscreen one, so that no
-// display is needed. Every other command runs without one.
+// Writing a PDF or a picture draws a window, which takes a GUI application: an offscreen one,
+// so that no display is needed. Every other command runs without one.
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--pdf") == 0) {
+        if (qstrcmp(argv[i], "--pdf") == 0 || qstrcmp(argv[i], "--png") == 0 || qstrcmp(argv[i], "--svg") == 0) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             qInstallMessageHandler(onlyQtFailures);
             return std::make_unique<QApplication>(argc, argv);

@@ -95,20 +95,21 @@ TEST_F(ShellTest, CaptionToolbarAndStatusBarAtStart)
     EXPECT_TRUE(child<QLabel>("MessagePanel")->isVisible());
 }
 
-TEST_F(ShellTest, EntriesOfMissingWindowsStayDisabledUntilTheWindowIsRegistered)
+// Every window the menus name is registered, so every entry is enabled; an entry opens
+// whatever window is registered under its name.
+TEST_F(ShellTest, WindowEntriesAreEnabledAndOpenTheWindowRegisteredUnderTheirName)
 {
     QAction *graphs = item("&Fil", "&Åpne vindu")->menu()->actions().at(6);
-    EXPECT_FALSE(graphs->isEnabled());
-    EXPECT_FALSE(button("cmdGraf")->isEnabled());
-    EXPECT_TRUE(item("&Innstillinger", "&Bruker oppsett...")->isEnabled());
-
-    main.registerWindow(QStringLiteral("frmGraph"), [](frmMain &) { return new QWidget; });
     EXPECT_TRUE(graphs->isEnabled());
     EXPECT_TRUE(button("cmdGraf")->isEnabled());
+    EXPECT_TRUE(item("&Kurser", "Hent kurser fra Internett...")->isEnabled());
+    EXPECT_TRUE(item("&Innstillinger", "Filformat...")->isEnabled());
+    EXPECT_TRUE(item("&Innstillinger", "&Bruker oppsett...")->isEnabled());
 
-    button("cmdGraf")->click();
+    main.registerWindow(QStringLiteral("frmBrowser"), [](frmMain &) { return new QWidget; });
+    item("&Kurser", "Hent kurser fra Internett...")->trigger();
     ASSERT_NE(main.mdiArea()->activeSubWindow(), nullptr);
-    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmGraph");
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmBrowser");
 }
 
 TEST_F(ShellTest, OpeningAnOpenWindowBringsItToTheFront)

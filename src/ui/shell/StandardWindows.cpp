@@ -1,10 +1,11 @@
 #include "shell/StandardWindows.h"
 
 #include "actions/ActionWindows.h"
-#include "migration/MigrationWindows.h"
-#include "prices/PriceWindows.h"
-#include "prices/frmBrowser.h"
 #include "exchange/ExchangeWindows.h"
+#include "graphs/GraphWindows.h"
+#include "migration/MigrationWindows.h"
+#include "prices/frmBrowser.h"
+#include "prices/PriceWindows.h"
 #include "register/RegisterWindows.h"
 #include "reports/ReportWindows.h"
 #include "shell/frmFasteData.h"
@@ -24,4 +25,5 @@ void RegisterStandardWindows(frmMain &main)
     RegisterPriceWindows(main);
     RegisterBrowserWindow(main);
     RegisterExchangeWindows(main);
+    RegisterGraphWindows(main);
 }

@@ -1,0 +1,99 @@
+#include "PortfolioBuilder.h"
+#include "ShellFixture.h"
+
+#include "graphs/frmGraph.h"
+#include "graphs/frmGraphCrit.h"
+#include "prices/PriceTable.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLegendMarker>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+QStringList legendNames(QChart *chart)
+{
+    QStringList names;
+    for (QLegendMarker *marker : chart->legend()->markers())
+        names << marker->label();
+    return names;
+}
+
+} // namespace
+
+TEST_F(ShellTest, TheGraphButtonOpensAChartThatGetsItsSeriesLegendsAndTitle)
+{
+    PriceTable prices(*session().HistoryDatabase);
+    prices.setRate("NHY", QDate(2003, 1, 2), 250);
+    prices.setRate("ORK", QDate(2003, 1, 2), 100);
+    PortfolioBuilder(session())
+        .security("NHY")
+        .security("ORK")
+        .buy("K1", "NHY", "10.01.2003", "10", "200")
+        .buy("K2", "ORK", "10.01.2003", "10", "90");
+
+    QAction *graphs = item("&Fil", "&Åpne vindu")->menu()->actions().at(6);
+    EXPECT_TRUE(graphs->isEnabled());
+    ASSERT_TRUE(button("cmdGraf")->isEnabled());
+    button("cmdGraf")->click();
+    ASSERT_NE(main.mdiArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), "frmGraph");
+    auto *graph = child<frmGraph>("frmGraph");
+    ASSERT_NE(graph, nullptr);
+    frmGraphCrit *criteria = graph->openCriteria();
+    EXPECT_EQ(criteria->windowTitle(), "Velg kriterier for graf");
+    criteria->tick({"NHY", "ORK"});
+    criteria->findChild<QLineEdit *>("txtStartDate")->setText("01.01.2003");
+    criteria->findChild<QSpinBox *>("txtAntallPkt")->setValue(5);
+    criteria->draw();
+
+    QChart *chart = graph->chartView()->chart();
+    EXPECT_EQ(chart->title(), "Kurs Historikk");
+    EXPECT_EQ(chart->series().size(), 2);
+    EXPECT_EQ(legendNames(chart), (QStringList{"NHY", "ORK"}));
+
+    // Only "Urealisert" ticked: one bar series, under its own legend.
+    criteria->setGraphName(graph::ResultatPrVerdipapir);
+    EXPECT_EQ(graph->graphName(), graph::ResultatPrVerdipapir);
+    criteria->tick({"NHY", "ORK"});
+    criteria->findChild<QCheckBox *>("ChkRealisert")->setChecked(false);
+    criteria->findChild<QCheckBox *>("chkTotal")->setChecked(false);
+    criteria->draw();
+    EXPECT_EQ(chart->title(), "Resultat pr. Verdipapir i kroner.");
+    ASSERT_EQ(chart->series().size(), 1);
+    auto *bars = qobject_cast<QBarSeries *>(chart->series().first());
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 1);
+    EXPECT_EQ(bars->barSets().first()->label(), "Urealisert");
+    EXPECT_DOUBLE_EQ(bars->barSets().first()->at(0), 10 * 250.0 - 10 * 200);
+    EXPECT_EQ(criteria->findChild<QSpinBox *>("txtAntallPkt")->value(), 2);
+
+    // Each kind of "Graf type" draws the chart at once; the three-dimensional ones flat, with
+    // the hint about rotating in the status bar.
+    const struct {
+        const char *kind;
+        QAbstractSeries::SeriesType drawn;
+    } kinds[] = {
+        {"3dBar", QAbstractSeries::SeriesTypeBar},     {"2dLine", QAbstractSeries::SeriesTypeLine},
+        {"3dArea", QAbstractSeries::SeriesTypeArea},   {"2dStep", QAbstractSeries::SeriesTypeLine},
+        {"2dCombination", QAbstractSeries::SeriesTypeBar}, {"2dPie", QAbstractSeries::SeriesTypePie},
+        {"2dXY", QAbstractSeries::SeriesTypeScatter},
+    };
+    for (const auto &k : kinds) {
+        graph->findChild<QComboBox *>("cmbType")->setCurrentText(k.kind);
+        ASSERT_FALSE(chart->series().isEmpty()) << k.kind;
+        EXPECT_EQ(chart->series().first()->type(), k.drawn) << k.kind;
+        EXPECT_EQ(chart->title(), "Resultat pr. Verdipapir i kroner.") << k.kind;
+        const bool threeD = QString(k.kind).startsWith("3d");
+        EXPECT_EQ(child<QLabel>("MessagePanel")->text(),
+                  threeD ? "Hold down the Ctrl key and mouse down to rotate the chart." : "")
+            << k.kind;
+    }
+}
