@@ -363,10 +363,12 @@ PriceDatabaseImport ImportPriceDatabase(const QString &path, const QString &symb
     result.lastSymbol = symbolBefore;
     if (!FileExists(path)) {
         result.message = kMissingPriceDatabaseMessage;
+        result.problem = PriceDatabaseImport::Problem::NotFound;
         return result;
     }
     if (isAccessFile(path)) {
         result.message = kAccessPriceDatabaseMessage.arg(path);
+        result.problem = PriceDatabaseImport::Problem::OldAccessFile;
         return result;
     }
     try {
@@ -391,6 +393,7 @@ PriceDatabaseImport ImportPriceDatabase(const QString &path, const QString &symb
         }
     } catch (const DbError &error) {
         result.message = error.message();
+        result.problem = PriceDatabaseImport::Problem::ReadFailed;
     }
     return result;
 }

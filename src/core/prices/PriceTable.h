@@ -3,14 +3,14 @@
 // The price history: the History table of HISTORY.MDB, at most one rate per symbol and date
 // (its key PrimaryKey), and the one gateway that reads and writes it.
 
+#include "data/Database.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
 #include <optional>
-
-class Database;
 
 // One row of History. The program writes Symbol, RateDate and Rate; Module and Volume come with
 // rows from elsewhere (a null Module is a null QString, apart from the empty text). A row
@@ -53,6 +53,10 @@ public:
     QVector<PriceRow> lastOfEachSymbolWithModule(const QString &module);
     // The symbol's prices, newest first.
     QVector<PriceRow> newestFirst(const QString &symbol);
+
+    // The stored rows with every field, in table order: those of the symbol and of the date when
+    // given, and with lastOnly only each symbol's last row among them.
+    ResultSet listing(const QString &symbol, QDate date, bool lastOnly);
 
     // Every SQL text the gateway runs.
     static QStringList statements();
