@@ -113,8 +113,10 @@ bool storeInHistory(Session &session, const QVector<PriceToSave> &prices, const 
                     QVector<PriceToSave> &saved)
 {
     Database &history = historyOf(session);
-    CommandScope scope(history);
     PriceTable table(history);
+    table.holdPagesFor(prices.size());
+    CommandScope scope(history);
+    saved.reserve(prices.size());
     for (qsizetype i = 0; i < prices.size(); ++i) {
         const PriceToSave &price = prices.at(i);
         if (!goesOn(progress, i, [&] { return statusOf(price.symbol, DateText(price.date, session.notation)); }))

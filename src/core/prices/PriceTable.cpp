@@ -3,6 +3,8 @@
 #include "data/Columns.h"
 #include "data/Database.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kSelect = QStringLiteral(R"(SELECT "Symbol", "RateDate", "Rate", "Module", "Volume" FROM "History")");
@@ -120,7 +122,10 @@ int PriceTable::renameSymbol(const QString &from, const QString &to)
 
 void PriceTable::storeRate(const QString &symbol, QDate date, double rate)
 {
-    m_db.cached(kStoreRate).bindAll({symbol, StoredDate(date), rate}).run();
+    auto stored = m_storedDates.constFind(date);
+    if (stored == m_storedDates.constEnd())
+        stored = m_storedDates.insert(date, StoredDate(date));
+    m_db.cached(kStoreRate).bindAll({symbol, *stored, rate}).run();
 }
 
 QVector<PriceRow> PriceTable::lastOfEachSymbol()
@@ -156,4 +161,11 @@ ResultSet PriceTable::listing(const QString &symbol, QDate date, bool lastOnly)
     if (date.isValid())
         params << StoredDate(date);
     return m_db.query(listingSql(symbol, date, lastOnly), params);
+}
+
+void PriceTable::holdPagesFor(qsizetype rows)
+{
+    // Some 100 bytes of table and index per row, and never less than SQLite's own default.
+    const qint64 kibibytes = std::max<qint64>(2000, rows / 10);
+    m_db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kibibytes));
 }

@@ -6,6 +6,7 @@
 #include "data/Database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -44,6 +45,10 @@ public:
     // (Symbol, RateDate) is unique, so the stored row takes the rate and keeps its other fields.
     void storeRate(const QString &symbol, QDate date, double rate);
 
+    // Lets the connection keep in memory the pages that writing this many rows touches, so
+    // that a large save does not read them back from the file again and again.
+    void holdPagesFor(qsizetype rows);
+
     // The views of the price window. The last row of a symbol is its row with the highest rowid,
     // the one stored last; each of these gives at most one row per symbol.
     QVector<PriceRow> lastOfEachSymbol();
@@ -65,4 +70,6 @@ private:
     QVector<PriceRow> read(const QString &sql, const QVariantList &params);
 
     Database &m_db;
+    // The stored form of the dates a save writes, which repeat over many rows.
+    QHash<QDate, QVariant> m_storedDates;
 };
