@@ -10,6 +10,8 @@ namespace {
 
 const QString kNoRegister = QStringLiteral("--no-register");
 const QString kAllSymbols = QStringLiteral("--all-symbols");
+const QString kNoLayoutMessage =
+    QStringLiteral("Filformatet velger ikke noe oppsett for kursfiler (Filformat...), så ingen linjer i filen er lest.");
 
 Database &historyDatabase(const Session &session)
 {
@@ -99,7 +101,10 @@ int importFile(CliContext &context, const QStringList &args)
     Database &portfolio = *session.MainDatabase;
     const QStringList symbols =
         SymbolList(portfolio, options.has(kAllSymbols) ? SymbolSource::Register : SymbolSource::Holdings);
-    const QVector<PriceFileRow> rows = ReadPriceFile(lines, ReadFileFormat(portfolio), session.today(), symbols);
+    const FileFormat format = ReadFileFormat(portfolio);
+    if (LayoutOf(format) == PriceFileLayout::None)
+        err() << kNoLayoutMessage << Qt::endl;
+    const QVector<PriceFileRow> rows = ReadPriceFile(lines, format, session.today(), symbols);
     return save(context, SheetRowsFromPriceFile(rows, session.notation), options);
 }
 

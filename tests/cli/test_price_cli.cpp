@@ -130,13 +130,18 @@ TEST(CliPrices, ImportReadsTheFileInTheFileFormatsLayout)
 TEST(CliPrices, CommaFileRowsAreDatedToday)
 {
     CliRunner cli;
+    const QString path = writeFile(cli, "kurser.csv", "NHY,,123.5\nstl , ,12.50\n\n");
+    // A new portfolio's file format chooses no layout: nothing is read, and the command says so.
+    const CliResult unread = cli.run({"prices", "import", path});
+    EXPECT_EQ(unread.exitCode, 0);
+    EXPECT_TRUE(unread.err.contains("Filformat...")) << unread.err.toStdString();
+    EXPECT_EQ(listing(cli), kHeader);
     {
         using namespace db::FileFormat;
-        expectRun(cli, {"init"});
         const std::unique_ptr<Database> db = Database::open(cli.folder + "/" + db::AksjeFil);
         db->execute(QStringLiteral("UPDATE %1 SET %2 = -1, %3 = 3").arg(quoted(table), quoted(CommaSeparated), quoted(Comma0)));
     }
-    expectRun(cli, {"prices", "import", writeFile(cli, "kurser.csv", "NHY,,123.5\nstl , ,12.50\n\n")});
+    expectRun(cli, {"prices", "import", path});
     EXPECT_EQ(listing(cli), kHeader + "NHY\t2003-08-15\t123.5\t\t\nSTL\t2003-08-15\t12.5\t\t\n");
 }
 
