@@ -107,6 +107,25 @@ bool isAccessFile(const QString &path)
     return format.startsWith("Standard Jet DB") || format.startsWith("Standard ACE DB");
 }
 
+// The pages a save of many rows touches, held in memory while it runs.
+class PagesHeld {
+public:
+    PagesHeld(PriceTable &table, qsizetype rows) : m_table(table) { m_table.holdPagesFor(rows); }
+    ~PagesHeld()
+    {
+        try {
+            m_table.holdPagesFor(0);
+        } catch (const DbError &) {
+            // The memory then goes back when the file is closed.
+        }
+    }
+    PagesHeld(const PagesHeld &) = delete;
+    PagesHeld &operator=(const PagesHeld &) = delete;
+
+private:
+    PriceTable &m_table;
+};
+
 // Writes the rows to the history in one transaction; false when the save was aborted or
 // stopped, and then nothing is written. `saved` gets the rows written.
 bool storeInHistory(Session &session, const QVector<PriceToSave> &prices, const PriceProgress &progress,
@@ -114,7 +133,7 @@ bool storeInHistory(Session &session, const QVector<PriceToSave> &prices, const 
 {
     Database &history = historyOf(session);
     PriceTable table(history);
-    table.holdPagesFor(prices.size());
+    const PagesHeld pages(table, prices.size());
     CommandScope scope(history);
     saved.reserve(prices.size());
     for (qsizetype i = 0; i < prices.size(); ++i) {

@@ -46,7 +46,8 @@ public:
     void storeRate(const QString &symbol, QDate date, double rate);
 
     // Lets the connection keep in memory the pages that writing this many rows touches, so
-    // that a large save does not read them back from the file again and again.
+    // that a large save does not read them back from the file again and again; 0 rows gives
+    // the memory back.
     void holdPagesFor(qsizetype rows);
 
     // The views of the price window. The last row of a symbol is its row with the highest rowid,
