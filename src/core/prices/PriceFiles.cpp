@@ -6,6 +6,7 @@
 #include "data/Schema.h"
 
 #include <QFile>
+#include <QSet>
 #include <initializer_list>
 
 namespace {
@@ -220,7 +221,10 @@ QVector<PriceFileRow> ReadPriceFile(const QStringList &lines, const FileFormat &
                                     const QStringList &listedSymbols)
 {
     const Positions p = positionsOf(format);
+    // A file of many lines is matched against a list of many symbols.
+    const QSet<QString> listed(listedSymbols.cbegin(), listedSymbols.cend());
     QVector<PriceFileRow> rows;
+    rows.reserve(lines.size());
     QDate currentDate;
     for (const QString &line : lines) {
         switch (p.layout) {
@@ -258,7 +262,7 @@ QVector<PriceFileRow> ReadPriceFile(const QStringList &lines, const FileFormat &
             if (!code.startsWith(QLatin1String("NO")))
                 break;
             const QString symbol = code.mid(2);
-            if (!listedSymbols.contains(symbol))
+            if (!listed.contains(symbol))
                 break;
             rows.append({currentDate,
                          firstRate({FieldAt(fields, p.last), FieldAt(fields, p.high), FieldAt(fields, p.low)}),

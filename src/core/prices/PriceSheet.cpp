@@ -107,14 +107,35 @@ bool isAccessFile(const QString &path)
     return format.startsWith("Standard Jet DB") || format.startsWith("Standard ACE DB");
 }
 
+// The pages a save of many rows touches, held in memory while it runs.
+class PagesHeld {
+public:
+    PagesHeld(PriceTable &table, qsizetype rows) : m_table(table) { m_table.holdPagesFor(rows); }
+    ~PagesHeld()
+    {
+        try {
+            m_table.holdPagesFor(0);
+        } catch (const DbError &) {
+            // The memory then goes back when the file is closed.
+        }
+    }
+    PagesHeld(const PagesHeld &) = delete;
+    PagesHeld &operator=(const PagesHeld &) = delete;
+
+private:
+    PriceTable &m_table;
+};
+
 // Writes the rows to the history in one transaction; false when the save was aborted or
 // stopped, and then nothing is written. `saved` gets the rows written.
 bool storeInHistory(Session &session, const QVector<PriceToSave> &prices, const PriceProgress &progress,
                     QVector<PriceToSave> &saved)
 {
     Database &history = historyOf(session);
-    CommandScope scope(history);
     PriceTable table(history);
+    const PagesHeld pages(table, prices.size());
+    CommandScope scope(history);
+    saved.reserve(prices.size());
     for (qsizetype i = 0; i < prices.size(); ++i) {
         const PriceToSave &price = prices.at(i);
         if (!goesOn(progress, i, [&] { return statusOf(price.symbol, DateText(price.date, session.notation)); }))
@@ -363,10 +384,12 @@ PriceDatabaseImport ImportPriceDatabase(const QString &path, const QString &symb
     result.lastSymbol = symbolBefore;
     if (!FileExists(path)) {
         result.message = kMissingPriceDatabaseMessage;
+        result.problem = PriceDatabaseImport::Problem::NotFound;
         return result;
     }
     if (isAccessFile(path)) {
         result.message = kAccessPriceDatabaseMessage.arg(path);
+        result.problem = PriceDatabaseImport::Problem::OldAccessFile;
         return result;
     }
     try {
@@ -391,6 +414,7 @@ PriceDatabaseImport ImportPriceDatabase(const QString &path, const QString &symb
         }
     } catch (const DbError &error) {
         result.message = error.message();
+        result.problem = PriceDatabaseImport::Problem::ReadFailed;
     }
     return result;
 }

@@ -147,11 +147,18 @@ QVector<PriceSheetRow> SheetRowsFromPriceFile(const QVector<PriceFileRow> &fileR
                                               const Notation &notation = Notation::norwegian());
 
 struct PriceDatabaseImport {
+    enum class Problem {
+        None,
+        NotFound,       // no such file (kMissingPriceDatabaseMessage)
+        OldAccessFile,  // an Access file of an older version, read by the migration instead
+        ReadFailed,     // the file is no price database of ours, or reading it failed
+    };
     QVector<PriceSheetRow> rows;
     // The symbol the last row read carried (the window's symbol box shows it afterwards).
     QString lastSymbol;
     // Why nothing or not everything was read; empty when every row was.
     QString message;
+    Problem problem = Problem::None;
     bool stopped = false;
 };
 

@@ -3,6 +3,8 @@
 #include "data/Columns.h"
 #include "data/Database.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kSelect = QStringLiteral(R"(SELECT "Symbol", "RateDate", "Rate", "Module", "Volume" FROM "History")");
@@ -27,6 +29,15 @@ const QString kLastOfEachWithModule =
     kSelect + QStringLiteral(R"( WHERE rowid IN (SELECT MAX(rowid) FROM "History" )"
                              R"(WHERE coalesce("Module", '') = ?1 GROUP BY "Symbol"))");
 const QString kNewestFirst = kSelect + QStringLiteral(R"( WHERE "Symbol" = ? ORDER BY "RateDate" DESC)");
+const QString kListAll = QStringLiteral(R"(SELECT * FROM "History" WHERE )");
+const QString kListLast =
+    QStringLiteral(R"(SELECT * FROM "History" WHERE rowid IN (SELECT MAX(rowid) FROM "History" WHERE )");
+const QString kListLastEnd = QStringLiteral(R"( GROUP BY "Symbol"))");
+const QString kListOrder = QStringLiteral(" ORDER BY rowid");
+const QString kSymbolIs = QStringLiteral(R"("Symbol" = ?)");
+const QString kDateIs = QStringLiteral(R"("RateDate" = ?)");
+// The blank row a new history file may be seeded with is no price.
+const QString kNotBlank = QStringLiteral(R"(NOT ("Symbol" IS NULL AND "RateDate" IS NULL AND "Rate" IS NULL))");
 const QString kRenameSymbol = QStringLiteral(R"(UPDATE "History" SET "Symbol" = ?2 WHERE "Symbol" = ?1)");
 
 // A row selected as kSelect names its columns.
@@ -41,11 +52,28 @@ PriceRow priceAt(const Statement &row)
     return price;
 }
 
+// The listing's SQL: fixed conditions, each value a bound parameter.
+QString listingSql(const QString &symbol, QDate date, bool lastOnly)
+{
+    QStringList conditions = {kNotBlank};
+    if (!symbol.isEmpty())
+        conditions << kSymbolIs;
+    if (date.isValid())
+        conditions << kDateIs;
+    const QString where = conditions.join(QStringLiteral(" AND "));
+    return (lastOnly ? kListLast + where + kListLastEnd : kListAll + where) + kListOrder;
+}
+
 } // namespace
 
 QStringList PriceTable::statements()
 {
-    return {kFind,        kPrices,         kUpdateRate,           kInsertRate,  kRemove,
+    QStringList listings;
+    for (const bool lastOnly : {false, true})
+        for (const QString &symbol : {QString(), QStringLiteral("S")})
+            for (const QDate date : {QDate(), QDate(2000, 1, 1)})
+                listings << listingSql(symbol, date, lastOnly);
+    return listings + QStringList{kFind,        kPrices,         kUpdateRate,           kInsertRate,  kRemove,
             kStoreRate,   kLastOfEach,     kLastOfEachOn,         kLastOfSymbolOn,
             kLastOfEachWithModule,         kNewestFirst,          kRenameSymbol};
 }
@@ -94,7 +122,10 @@ int PriceTable::renameSymbol(const QString &from, const QString &to)
 
 void PriceTable::storeRate(const QString &symbol, QDate date, double rate)
 {
-    m_db.cached(kStoreRate).bindAll({symbol, StoredDate(date), rate}).run();
+    auto stored = m_storedDates.constFind(date);
+    if (stored == m_storedDates.constEnd())
+        stored = m_storedDates.insert(date, StoredDate(date));
+    m_db.cached(kStoreRate).bindAll({symbol, *stored, rate}).run();
 }
 
 QVector<PriceRow> PriceTable::lastOfEachSymbol()
@@ -120,4 +151,21 @@ QVector<PriceRow> PriceTable::lastOfEachSymbolWithModule(const QString &module)
 QVector<PriceRow> PriceTable::newestFirst(const QString &symbol)
 {
     return read(kNewestFirst, {symbol});
+}
+
+ResultSet PriceTable::listing(const QString &symbol, QDate date, bool lastOnly)
+{
+    QVariantList params;
+    if (!symbol.isEmpty())
+        params << symbol;
+    if (date.isValid())
+        params << StoredDate(date);
+    return m_db.query(listingSql(symbol, date, lastOnly), params);
+}
+
+void PriceTable::holdPagesFor(qsizetype rows)
+{
+    // Some 100 bytes of table and index per row, and never less than SQLite's own default.
+    const qint64 kibibytes = std::max<qint64>(2000, rows / 10);
+    m_db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kibibytes));
 }

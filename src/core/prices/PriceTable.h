@@ -3,14 +3,15 @@
 // The price history: the History table of HISTORY.MDB, at most one rate per symbol and date
 // (its key PrimaryKey), and the one gateway that reads and writes it.
 
+#include "data/Database.h"
+
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
 #include <optional>
-
-class Database;
 
 // One row of History. The program writes Symbol, RateDate and Rate; Module and Volume come with
 // rows from elsewhere (a null Module is a null QString, apart from the empty text). A row
@@ -44,6 +45,11 @@ public:
     // (Symbol, RateDate) is unique, so the stored row takes the rate and keeps its other fields.
     void storeRate(const QString &symbol, QDate date, double rate);
 
+    // Lets the connection keep in memory the pages that writing this many rows touches, so
+    // that a large save does not read them back from the file again and again; 0 rows gives
+    // the memory back.
+    void holdPagesFor(qsizetype rows);
+
     // The views of the price window. The last row of a symbol is its row with the highest rowid,
     // the one stored last; each of these gives at most one row per symbol.
     QVector<PriceRow> lastOfEachSymbol();
@@ -54,6 +60,10 @@ public:
     // The symbol's prices, newest first.
     QVector<PriceRow> newestFirst(const QString &symbol);
 
+    // The stored rows with every field, in table order: those of the symbol and of the date when
+    // given, and with lastOnly only each symbol's last row among them.
+    ResultSet listing(const QString &symbol, QDate date, bool lastOnly);
+
     // Every SQL text the gateway runs.
     static QStringList statements();
 
@@ -61,4 +71,6 @@ private:
     QVector<PriceRow> read(const QString &sql, const QVariantList &params);
 
     Database &m_db;
+    // The stored form of the dates a save writes, which repeat over many rows.
+    QHash<QDate, QVariant> m_storedDates;
 };

@@ -191,6 +191,22 @@ TEST(PriceSheet, SaveOverwritesStoredRatesAndTheRegisterTakesEachSymbolsLastRow)
     EXPECT_EQ(security(p, "STL").KURSDATO, jan(2));
 }
 
+// Each symbol's new rows are stored in sheet order, however the symbols are interleaved, so a
+// symbol's last stored row is its last row in the sheet.
+TEST(PriceSheet, SavedRowsAreStoredInSheetOrderWithinEachSymbol)
+{
+    TestPortfolio p;
+    SaveRecords(*p.session,
+                {{"05.01.2003", "15", "NHY"},
+                 {"01.01.2003", "70", "STL"},
+                 {"02.01.2003", "12", "NHY"},
+                 {"04.01.2003", "74", "STL"},
+                 {"03.01.2003", "73", "STL"}},
+                RegisterUpdate::HistoryOnly);
+    EXPECT_EQ(ShowPrices(*p.session, "", "", {"NHY", "STL"}),
+              (Rows{{"02.01.2003", "12", "NHY"}, {"03.01.2003", "73", "STL"}}));
+}
+
 TEST(PriceSheet, HistoryOnlySaveLeavesTheRegister)
 {
     TestPortfolio p;
