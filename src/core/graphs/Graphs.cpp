@@ -300,7 +300,7 @@ std::pair<double, double> FindMaxMin(const QVector<QVector<double>> &values)
     return {largest.value_or(0), smallest.value_or(0)};
 }
 
-int DateStep(QDate from, QDate today, int points)
+int GraphDateStep(QDate from, QDate today, int points)
 {
     // nearbyint rounds a half to the even neighbour.
     return int(std::nearbyint(double(from.daysTo(today)) / std::max(points, kMinPoints)));
@@ -309,7 +309,7 @@ int DateStep(QDate from, QDate today, int points)
 QVector<QDate> GraphDates(QDate from, QDate today, int points)
 {
     const QDate start = from.isValid() ? from : QDate(today.year(), 1, 1);
-    const int step = DateStep(start, today, points);
+    const int step = GraphDateStep(start, today, points);
     QVector<QDate> dates;
     for (int i = 0; i < std::max(points, kMinPoints); ++i)
         dates << start.addDays(qint64(i) * step);

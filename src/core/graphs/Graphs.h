@@ -101,7 +101,7 @@ std::pair<double, double> FindMaxMin(const QVector<QVector<double>> &values);
 
 // The days between the chart's dates: the days from `from` to today over the points, to the
 // nearest whole number, a half to the even neighbour.
-int DateStep(QDate from, QDate today, int points);
+int GraphDateStep(QDate from, QDate today, int points);
 // The dates of the date graphs; an invalid start is 1 January of today's year.
 QVector<QDate> GraphDates(QDate from, QDate today, int points);
 

@@ -55,7 +55,7 @@ TEST(Graphs, DatePointsStepByTheDaysOverThePointsRoundedHalfToEven)
         {QDate(2003, 1, 1), QDate(2003, 1, 1), 15, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DateStep(c.from, c.today, c.points), c.step) << c.today.toString().toStdString();
+        EXPECT_EQ(GraphDateStep(c.from, c.today, c.points), c.step) << c.today.toString().toStdString();
 
     const QVector<QDate> dates = GraphDates(QDate(2003, 1, 1), QDate(2003, 6, 16), 15);
     ASSERT_EQ(dates.size(), 15);
