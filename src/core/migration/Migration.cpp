@@ -164,8 +164,13 @@ MigrationResult MigrateAccessPortfolio(Session &session, const QString &oldFile)
     }
 
     try {
-        if (!QDir().mkpath(session.ProgramFolder))
-            throw Stop{QDir::toNativeSeparators(session.ProgramFolder)};
+        if (!QFileInfo(session.ProgramFolder).isDir()) {
+            if (!QDir().mkpath(session.ProgramFolder))
+                throw Stop{QDir::toNativeSeparators(session.ProgramFolder)};
+            // As the first start makes it: the books are the user's alone.
+            QFile::setPermissions(session.ProgramFolder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
         // Beside the final place, so that moving the finished files in is a rename.
         QTemporaryDir work(QDir(session.ProgramFolder).filePath(QStringLiteral(".fyrval-overforing-XXXXXX")));
         if (!work.isValid())
