@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "migration/Migration.h"
 #include "register/PendingPriceMoves.h"
 #include "settings/Portfolio.h"
 #include "settings/Session.h"
@@ -41,7 +42,9 @@ int main(int argc, char **argv)
     {
         WaitCursor wait;
         try {
-            OpenPortfolio(session);
+            // An old Access portfolio may be carried over first; declined, it is refused below.
+            if (!OfferMigration(session))
+                OpenPortfolio(session);
         } catch (const DbError &error) {
             // A portfolio that is not ours is left untouched; the program has nothing to show.
             prompter.inform(error.message());

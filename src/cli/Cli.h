@@ -61,6 +61,8 @@ struct Command {
     std::function<int(CliContext &, const QStringList &args)> run;
     // What it prints on stdout is data (a listing, a figure); its messages go to stderr.
     bool printsData = false;
+    // The portfolio of --folder is opened before the command runs.
+    bool opensPortfolio = true;
 };
 
 // Each group of commands registers itself here.

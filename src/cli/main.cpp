@@ -138,7 +138,8 @@ int run(const QStringList &arguments)
     options.createMissingHistory = command->name == QLatin1String("init");
     // A command reads only what it needs; damage it meets is repaired below.
     options.checkIntegrity = false;
-    OpenPortfolio(session, options);
+    if (command->opensPortfolio)
+        OpenPortfolio(session, options);
     CliContext context{session, prompter};
     return command->run(context, args);
 }
