@@ -31,7 +31,7 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder)
     const QList<QPair<QString, QStringList>> menus = {
         {"&Fil",
          {"&Åpne vindu", "&Lukk", "Importer transasjoner fra fil...", "Skriver oppsett...", "&Skriv ut",
-          "Oppdater/Reparer Database", "A&vslutt Fyrval Hushol"}},
+          "Oppdater/Reparer Database", "Sikkerhetskopi...", "A&vslutt Fyrval Hushol"}},
         {"&Kurser", {"Hent kurser fra Internett...", "Oppdater kurser..."}},
         {"&Rediger", {"Klipp ut", "Kopier", "Lim inn"}},
         {"&Vedlikehold",

@@ -87,7 +87,7 @@ TEST_F(RegisterWindowTest, OpensEmptyForANewSecurityAndClaimsTheRecordCommands)
     EXPECT_EQ(child<QComboBox>("Aksjetype")->currentText(), kDefaultShareType);
     EXPECT_EQ(field("txtSkattKode")->text(), "");
     EXPECT_FALSE(child<QListWidget>("RiskListe")->isVisible());
-    EXPECT_FALSE(child<QPushButton>("knappOppdaterTickers")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("knappOppdaterTickers")->isEnabled());
     EXPECT_TRUE(QFontInfo(child<QListWidget>("RiskListe")->font()).fixedPitch());
 }
 
