@@ -26,3 +26,13 @@ struct CliRunner {
                 QString::fromUtf8(process.readAllStandardError())};
     }
 };
+
+// The value of one "field<TAB>value" line of a listing such as `settings` or `file-format`.
+inline QString ListedValue(const QString &listing, const QString &field)
+{
+    for (const QString &line : listing.split(QLatin1Char('\n')))
+        if (line.section(QLatin1Char('\t'), 0, 0) == field)
+            return line.section(QLatin1Char('\t'), 1);
+    ADD_FAILURE() << "no line for " << field.toStdString();
+    return {};
+}

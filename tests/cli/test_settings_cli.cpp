@@ -5,20 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// The value of one "field<TAB>value" line of `settings`.
-QString settingValue(const QString &listing, const QString &field)
-{
-    for (const QString &line : listing.split(QLatin1Char('\n')))
-        if (line.section(QLatin1Char('\t'), 0, 0) == field)
-            return line.section(QLatin1Char('\t'), 1);
-    ADD_FAILURE() << "no line for " << field.toStdString();
-    return {};
-}
-
-} // namespace
-
 TEST(CliSettings, InitCreatesBothFilesAndSettingsShowsTheDerivedValues)
 {
     CliRunner cli;
@@ -29,9 +15,9 @@ TEST(CliSettings, InitCreatesBothFilesAndSettingsShowsTheDerivedValues)
 
     const CliResult settings = cli.run({"settings"});
     ASSERT_EQ(settings.exitCode, 0);
-    EXPECT_EQ(settingValue(settings.out, "KursPresisjon"), "2");
-    EXPECT_EQ(settingValue(settings.out, "RateFormat"), "#,##0.00");
-    EXPECT_EQ(settingValue(settings.out, "SplitWords"), "true");
+    EXPECT_EQ(ListedValue(settings.out, "KursPresisjon"), "2");
+    EXPECT_EQ(ListedValue(settings.out, "RateFormat"), "#,##0.00");
+    EXPECT_EQ(ListedValue(settings.out, "SplitWords"), "true");
 }
 
 TEST(CliSettings, SetAppliesTheWindowsRulesAndMessages)
@@ -41,17 +27,17 @@ TEST(CliSettings, SetAppliesTheWindowsRulesAndMessages)
                                    "KursPresisjon=3", "Firmanavn=Ærlig Øks", "Dato_Start=010102", "DelOrd=nei"});
     ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
     CliResult shown = cli.run({"settings"});
-    EXPECT_EQ(settingValue(shown.out, "Kurtasje_Prosent"), "0.05");
-    EXPECT_EQ(settingValue(shown.out, "Firmanavn"), "Ærlig Øks");
-    EXPECT_EQ(settingValue(shown.out, "Dato_Start"), "2002-01-01");
-    EXPECT_EQ(settingValue(shown.out, "RateFormat"), "#,##0.000");
-    EXPECT_EQ(settingValue(shown.out, "SplitWords"), "false");
+    EXPECT_EQ(ListedValue(shown.out, "Kurtasje_Prosent"), "0.05");
+    EXPECT_EQ(ListedValue(shown.out, "Firmanavn"), "Ærlig Øks");
+    EXPECT_EQ(ListedValue(shown.out, "Dato_Start"), "2002-01-01");
+    EXPECT_EQ(ListedValue(shown.out, "RateFormat"), "#,##0.000");
+    EXPECT_EQ(ListedValue(shown.out, "SplitWords"), "false");
 
     // A setting that is not named keeps its value; so does the stored start date.
     ASSERT_EQ(cli.run({"settings", "set", "VPS_Gebyr=10"}).exitCode, 0);
     shown = cli.run({"settings"});
-    EXPECT_EQ(settingValue(shown.out, "Dato_Start"), "2002-01-01");
-    EXPECT_EQ(settingValue(shown.out, "Min_Kurtasje"), "95");
+    EXPECT_EQ(ListedValue(shown.out, "Dato_Start"), "2002-01-01");
+    EXPECT_EQ(ListedValue(shown.out, "Min_Kurtasje"), "95");
 
     struct Case {
         QStringList arguments;
@@ -73,7 +59,7 @@ TEST(CliSettings, SetAppliesTheWindowsRulesAndMessages)
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
     }
     // Nothing of a refused command is written.
-    EXPECT_EQ(settingValue(cli.run({"settings"}).out, "VPS_Gebyr"), "10");
+    EXPECT_EQ(ListedValue(cli.run({"settings"}).out, "VPS_Gebyr"), "10");
 }
 
 TEST(CliSettings, ForeignPortfolioFileMakesEveryCommandFailAndStaysIdentical)
