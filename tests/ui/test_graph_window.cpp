@@ -10,7 +10,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QLegendMarker>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,14 @@ TEST_F(ShellTest, TheGraphButtonOpensAChartThatGetsItsSeriesLegendsAndTitle)
     EXPECT_EQ(chart->title(), "Kurs Historikk");
     EXPECT_EQ(chart->series().size(), 2);
     EXPECT_EQ(legendNames(chart), (QStringList{"NHY", "ORK"}));
+
+    // The main window's Copy with the chart in focus puts the chart's picture on the clipboard.
+    QApplication::clipboard()->setText("før");
+    graph->chartView()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), graph->chartView());
+    item("&Rediger", "Kopier")->trigger();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    EXPECT_EQ(QApplication::clipboard()->text(), "");
 
     // Only "Urealisert" ticked: one bar series, under its own legend.
     criteria->setGraphName(graph::ResultatPrVerdipapir);

@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "graphs/frmGraph.h"
 #include "maintenance/PortfolioUpgrade.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QChartView>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -755,6 +757,21 @@ void frmMain::cut()
     }
 }
 
+namespace {
+
+// The graph window whose chart has the focus; null for any other control.
+frmGraph *chartWindowOf(QWidget *focus)
+{
+    if (!qobject_cast<QChartView *>(focus))
+        return nullptr;
+    for (QWidget *parent = focus->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *graph = qobject_cast<frmGraph *>(parent))
+            return graph;
+    return nullptr;
+}
+
+} // namespace
+
 void frmMain::copy()
 {
     WaitCursor wait;
@@ -764,6 +781,8 @@ void frmMain::copy()
         if (isGrid(focus)) {
             if (auto *window = dynamic_cast<ChildWindow *>(m_currentRecordForm.data()))
                 window->CopyGrid();
+        } else if (frmGraph *graph = chartWindowOf(focus)) {
+            graph->copyText();
         } else if (QLineEdit *edit = lineEditOf(focus)) {
             edit->copy();
         } else if (auto *text = qobject_cast<QTextEdit *>(focus)) {
