@@ -61,7 +61,7 @@ public:
         int status = -1;
         waitpid(child, &status, 0);
         const int micros = int(timer.nsecsElapsed() / 1000);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << m_bytes.back().toStdString();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << m_bytes.at(5).toStdString() << " failed";
         return micros;
     }
 
@@ -146,9 +146,7 @@ protected:
         setup({"file-format", "set", "CommaSeparated=-1", "Comma0=2", "RatesFromVikingen=1"});
     }
 
-    void setup(const QStringList &arguments) const { CallIn(ready, arguments).runToEnd(); }
-
-    static CliCall CallIn(const QString &folder, const QStringList &arguments) { return {folder, arguments}; }
+    void setup(const QStringList &arguments) const { CliCall(ready, arguments).runToEnd(); }
 
     // A broker file of buys and sales of every symbol, on consecutive days from 2000.
     QString writeBrokerFile() const
@@ -198,7 +196,7 @@ protected:
         const FolderDump before = CheckedDump(ready, -1);
         const QString round = dir.filePath(QStringLiteral("round"));
         CopyFolder(ready, round);
-        const CliCall call = CallIn(round, command);
+        const CliCall call(round, command);
         const int runMicros = call.runToEnd();
         const FolderDump after = CheckedDump(round, -1);
         ASSERT_NE(before, after) << "the command changes nothing";
@@ -224,7 +222,7 @@ protected:
         }
         // Most kills must land before the command's commit, or the test proves little.
         EXPECT_GT(cutShort, kKills / 4) << "run time " << runMicros << " µs";
-        std::printf("%s: %d µs per run, %d of %d kills before the commit\n", qPrintable(command.join(' ').left(20)),
+        std::printf("%s: %d µs per run, %d of %d kills before the commit\n", qPrintable(command.mid(0, 2).join(' ')),
                     runMicros, cutShort, kKills);
     }
 };
