@@ -170,13 +170,14 @@ public:
         execute(order, hand->list);
     }
 
-    // A dividend per share on the shares held; in shares, a new lot of `newShares` at the rate.
+    // A cash dividend per share on the shares held on the date.
     void dividend(const QString &ticker, QDate date, double perShare)
     {
         const qint64 held = BeholdningFørDato(m_session, ticker, date);
         payDividend(ticker, date, double(held), perShare, true);
     }
 
+    // A dividend paid in new shares, a share of the holding, valued at the week's rate.
     void dividendInShares(const QString &ticker, QDate date, double shareOfHolding)
     {
         const qint64 held = BeholdningFørDato(m_session, ticker, date);
@@ -380,7 +381,8 @@ public:
 bool PortfolioHoldsData(Session &session)
 {
     Database &db = *session.MainDatabase;
-    for (const QString &table : {db::Verdipapir2::table, db::Aksjekjøp::table, db::Aksjesalg::table, db::Transaksjon::table})
+    for (const QString &table :
+         {db::Verdipapir2::table, db::Aksjekjøp::table, db::Aksjesalg::table, db::Transaksjon::table})
         if (dataRows(db, table) > 0)
             return true;
     return session.HistoryDatabase && dataRows(*session.HistoryDatabase, db::History::table) > 0;
@@ -405,8 +407,8 @@ QString CreateDemoPortfolio(const QString &folder, QDate today)
     session.setToday(today);
     try {
         StartSession(session, {.createMissingHistory = true});
+        return FillDemoPortfolio(session);
     } catch (const DbError &error) {
         return error.message();
     }
-    return FillDemoPortfolio(session);
 }

@@ -28,6 +28,7 @@ bool PortfolioHoldsData(Session &session);
 QString FillDemoPortfolio(Session &session);
 
 // Opens the portfolio in the folder (creating its files when missing) in a session of its
-// own, which confirms every question, and fills it as FillDemoPortfolio does. For the main
-// window, whose own session stays on the portfolio it has open.
+// own, which confirms every question, and fills it as FillDemoPortfolio does; a storage failure
+// gives its message too. For the main window, whose own session stays on the portfolio it has
+// open.
 QString CreateDemoPortfolio(const QString &folder, QDate today);
