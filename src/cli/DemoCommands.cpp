@@ -18,7 +18,7 @@ int demo(CliContext &context, const QStringList &args)
 const RegisterCommands registered{
     {QStringLiteral("demo"), {},
      QStringLiteral("fyller en tom portefølje med en oppdiktet demoportefølje: kjøp, salg, utbytte, "
-                    "hendelser og kurser for 2021-2023"),
+                    "hendelser og kurser for de tre siste årene"),
      demo},
 };
 

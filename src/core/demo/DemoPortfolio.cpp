@@ -56,32 +56,40 @@ const std::vector<DemoSecurity> &demoSecurities()
     return securities;
 }
 
-// The corporate actions of the demo, and what they do to the rates after them.
-const QDate kBonusDate(2022, 6, 14);   // ORK: ten shares give one new
-const QDate kMergerDate(2022, 10, 11); // FJVEST and FJNORD become FJORD
-const QDate kSplitDate(2023, 5, 9);    // KOG: one share becomes five
 const QString kMerged = QStringLiteral("FJORD");
 
-const QDate kFirstWeek(2021, 1, 4);
-const QDate kLastWeek(2023, 12, 25);
+// The demo's three years end with the year before today, so that the tax reports' last year
+// holds its sales; a date is given by the demo's year (1 to 3), month and day.
+struct DemoCalendar {
+    int firstYear;
+    QDate on(int year, int month, int day) const { return QDate(firstYear + year - 1, month, day); }
+    QDate bonus() const { return on(2, 6, 14); }   // ORK: ten shares give one new
+    QDate merger() const { return on(2, 10, 11); } // FJVEST and FJNORD become FJORD
+    QDate split() const { return on(3, 5, 9); }    // KOG: one share becomes five
+};
+
+QDate mondayOf(QDate date)
+{
+    return date.addDays(1 - date.dayOfWeek());
+}
 
 // The weekly rates: a random walk per security from a fixed seed, the Monday of each week.
 // The merged bank's rates start at the merger; the split and the bonus issue lower the rates
 // after them as they lower the price per share.
 class RateWalk {
 public:
-    RateWalk()
+    explicit RateWalk(const DemoCalendar &calendar) : m_calendar(calendar)
     {
         QRandomGenerator random(20210104);
         for (const DemoSecurity &security : demoSecurities())
-            walk(random, QString::fromLatin1(security.ticker), security.firstRate, kFirstWeek);
-        walk(random, kMerged, 150, kMergerDate.addDays(-kMergerDate.dayOfWeek() + 1));
+            walk(random, QString::fromLatin1(security.ticker), security.firstRate, mondayOf(calendar.on(1, 1, 4)));
+        walk(random, kMerged, 150, mondayOf(calendar.merger()));
     }
 
     // The rate of the week the date falls in.
     double rate(const QString &ticker, QDate date) const
     {
-        return m_rates.at(ticker).at(date.addDays(-date.dayOfWeek() + 1));
+        return m_rates.at(ticker).at(mondayOf(date));
     }
 
     const std::map<QString, std::map<QDate, double>> &rates() const { return m_rates; }
@@ -91,13 +99,13 @@ private:
     {
         const bool merging = ticker == QLatin1String("FJVEST") || ticker == QLatin1String("FJNORD");
         double level = first;
-        for (QDate week = from; week <= kLastWeek; week = week.addDays(7)) {
-            if (merging && week > kMergerDate)
+        for (QDate week = from; week <= m_calendar.on(3, 12, 31); week = week.addDays(7)) {
+            if (merging && week > m_calendar.merger())
                 break;
             double rate = level;
-            if (ticker == QLatin1String("KOG") && week >= kSplitDate.addDays(-6))
+            if (ticker == QLatin1String("KOG") && week >= mondayOf(m_calendar.split()))
                 rate /= 5;
-            if (ticker == QLatin1String("ORK") && week >= kBonusDate.addDays(-6))
+            if (ticker == QLatin1String("ORK") && week >= mondayOf(m_calendar.bonus()))
                 rate *= 10.0 / 11.0;
             m_rates[ticker][week] = std::round(rate * 100) / 100;
             // A slight upward drift with weekly moves of up to four per cent either way.
@@ -105,12 +113,16 @@ private:
         }
     }
 
+    DemoCalendar m_calendar;
     std::map<QString, std::map<QDate, double>> m_rates;
 };
 
 class DemoWriter {
 public:
-    explicit DemoWriter(Session &session) : m_session(session), m_n(session.notation) {}
+    DemoWriter(Session &session, const DemoCalendar &calendar)
+        : m_session(session), m_n(session.notation), m_walk(calendar)
+    {
+    }
 
     void securities()
     {
@@ -224,12 +236,14 @@ public:
                 QStringLiteral("Kurser"), saved.registerFailure);
     }
 
-    // The tax year the tax reports and the summary take.
-    void taxYear(int year)
+    // The last of the demo's years as the settings' period, and a brokerage for every trade.
+    void settings(int lastYear)
     {
         SettingsForm form = ReadSettingsForm(m_session);
-        form.Start_Dato = DateText(QDate(year, 1, 1), m_n);
-        form.Slutt_Dato = DateText(QDate(year, 12, 31), m_n);
+        form.Start_Dato = DateText(QDate(lastYear, 1, 1), m_n);
+        form.Slutt_Dato = DateText(QDate(lastYear, 12, 31), m_n);
+        form.Min_Kurtasje = GeneralNumber(95, m_n);
+        form.Kurtasje_Prosent = GeneralNumber(0.05, m_n);
         const QString refusal = SaveSettingsForm(m_session, form);
         require(refusal.isEmpty(), QStringLiteral("Faste data"), refusal);
     }
@@ -302,66 +316,68 @@ int dataRows(Database &db, const QString &table)
 // they stood on its date.
 void writeDemo(Session &session)
 {
-    DemoWriter demo(session);
+    const DemoCalendar calendar{session.today().year() - 3};
+    const auto on = [&](int year, int month, int day) { return calendar.on(year, month, day); };
+    DemoWriter demo(session, calendar);
+    demo.settings(calendar.firstYear + 2);
     demo.securities();
-    demo.cash(QDate(2021, 1, 4), 600000);
+    demo.cash(on(1, 1, 4), 600000);
 
-    const QDate start(2021, 1, 12);
+    const QDate start = on(1, 1, 12);
     for (const char *ticker : {"EQNR", "DNB", "NHY", "TEL", "ORK", "MOWI", "FJVEST", "FJNORD", "VOLVB"})
         demo.buy(QString::fromLatin1(ticker), start, 100);
     demo.buy(QStringLiteral("NHY"), start, 400);
-    demo.buy(QStringLiteral("YAR"), QDate(2021, 3, 16), 40);
-    demo.buy(QStringLiteral("SCHA"), QDate(2021, 3, 16), 60);
-    demo.buy(QStringLiteral("KOG"), QDate(2021, 3, 16), 80);
-    demo.buy(QStringLiteral("EQNR"), QDate(2021, 5, 11), 100);
-    demo.buy(QStringLiteral("NHY"), QDate(2021, 5, 11), 300);
-    demo.buy(QStringLiteral("FRO"), QDate(2021, 5, 11), 500);
-    demo.buy(QStringLiteral("ENTRA"), QDate(2021, 5, 11), 100);
-    demo.buy(QStringLiteral("NAS"), QDate(2021, 5, 11), 2000);
-    demo.buy(QStringLiteral("ERICB"), QDate(2021, 5, 11), 200);
-    demo.dividend(QStringLiteral("EQNR"), QDate(2021, 5, 18), 2.1);
-    demo.dividend(QStringLiteral("ORK"), QDate(2021, 4, 20), 2.75);
-    demo.buy(QStringLiteral("DNB"), QDate(2021, 9, 14), 100);
-    demo.buy(QStringLiteral("TEL"), QDate(2021, 9, 14), 80);
-    demo.buy(QStringLiteral("MOWI"), QDate(2021, 9, 14), 50);
-    demo.sell(QStringLiteral("NHY"), QDate(2021, 11, 16), 600);
+    demo.buy(QStringLiteral("YAR"), on(1, 3, 16), 40);
+    demo.buy(QStringLiteral("SCHA"), on(1, 3, 16), 60);
+    demo.buy(QStringLiteral("KOG"), on(1, 3, 16), 80);
+    demo.buy(QStringLiteral("EQNR"), on(1, 5, 11), 100);
+    demo.buy(QStringLiteral("NHY"), on(1, 5, 11), 300);
+    demo.buy(QStringLiteral("FRO"), on(1, 5, 11), 500);
+    demo.buy(QStringLiteral("ENTRA"), on(1, 5, 11), 100);
+    demo.buy(QStringLiteral("NAS"), on(1, 5, 11), 2000);
+    demo.buy(QStringLiteral("ERICB"), on(1, 5, 11), 200);
+    demo.dividend(QStringLiteral("EQNR"), on(1, 5, 18), 2.1);
+    demo.dividend(QStringLiteral("ORK"), on(1, 4, 20), 2.75);
+    demo.buy(QStringLiteral("DNB"), on(1, 9, 14), 100);
+    demo.buy(QStringLiteral("TEL"), on(1, 9, 14), 80);
+    demo.buy(QStringLiteral("MOWI"), on(1, 9, 14), 50);
+    demo.sell(QStringLiteral("NHY"), on(1, 11, 16), 600);
 
-    demo.cash(QDate(2022, 1, 3), 100000);
-    demo.buy(QStringLiteral("EQNR"), QDate(2022, 2, 15), 100);
-    demo.buy(QStringLiteral("KOG"), QDate(2022, 2, 15), 40);
-    demo.buy(QStringLiteral("VOLVB"), QDate(2022, 2, 15), 50);
-    demo.dividend(QStringLiteral("DNB"), QDate(2022, 5, 3), 9);
-    demo.dividend(QStringLiteral("TEL"), QDate(2022, 5, 10), 9.3);
-    demo.dividend(QStringLiteral("YAR"), QDate(2022, 5, 10), 30);
-    demo.dividendInShares(QStringLiteral("FRO"), QDate(2022, 5, 24), 0.05);
-    demo.action(ActionKind::Fondsemisjon, kBonusDate, QStringLiteral("ORK"), {}, 10, 1, {});
-    demo.sell(QStringLiteral("EQNR"), QDate(2022, 8, 16), 150);
-    demo.action(ActionKind::Fusjon, kMergerDate, QStringLiteral("FJVEST"), QStringLiteral("FJNORD"), 1, 0.5,
+    demo.cash(on(2, 1, 3), 100000);
+    demo.buy(QStringLiteral("EQNR"), on(2, 2, 15), 100);
+    demo.buy(QStringLiteral("KOG"), on(2, 2, 15), 40);
+    demo.buy(QStringLiteral("VOLVB"), on(2, 2, 15), 50);
+    demo.dividend(QStringLiteral("DNB"), on(2, 5, 3), 9);
+    demo.dividend(QStringLiteral("TEL"), on(2, 5, 10), 9.3);
+    demo.dividend(QStringLiteral("YAR"), on(2, 5, 10), 30);
+    demo.dividendInShares(QStringLiteral("FRO"), on(2, 5, 24), 0.05);
+    demo.action(ActionKind::Fondsemisjon, calendar.bonus(), QStringLiteral("ORK"), {}, 10, 1, {});
+    demo.sell(QStringLiteral("EQNR"), on(2, 8, 16), 150);
+    demo.action(ActionKind::Fusjon, calendar.merger(), QStringLiteral("FJVEST"), QStringLiteral("FJNORD"), 1, 0.5,
                 kMerged);
-    demo.buy(QStringLiteral("NHY"), QDate(2022, 11, 15), 200);
-    demo.buy(QStringLiteral("ENTRA"), QDate(2022, 11, 15), 100);
+    demo.buy(QStringLiteral("NHY"), on(2, 11, 15), 200);
+    demo.buy(QStringLiteral("ENTRA"), on(2, 11, 15), 100);
 
-    demo.buy(QStringLiteral("DNB"), QDate(2023, 2, 14), 50);
-    demo.buy(QStringLiteral("ERICB"), QDate(2023, 2, 14), 300);
-    demo.buy(QStringLiteral("YAR"), QDate(2023, 2, 14), 20);
+    demo.buy(QStringLiteral("DNB"), on(3, 2, 14), 50);
+    demo.buy(QStringLiteral("ERICB"), on(3, 2, 14), 300);
+    demo.buy(QStringLiteral("YAR"), on(3, 2, 14), 20);
     // The later Telenor lot is sold first, chosen by hand.
-    demo.sellFromLot(QStringLiteral("TEL"), QDate(2023, 3, 14), QDate(2021, 9, 14), 80);
-    demo.action(ActionKind::Justering, kSplitDate, QStringLiteral("KOG"), {}, 1, 5, {});
-    demo.dividend(QStringLiteral("DNB"), QDate(2023, 4, 25), 12.5);
-    demo.dividend(QStringLiteral("EQNR"), QDate(2023, 5, 16), 6.5);
-    demo.dividend(QStringLiteral("VOLVB"), QDate(2023, 4, 11), 14);
-    demo.dividend(kMerged, QDate(2023, 5, 16), 5);
-    demo.sell(QStringLiteral("DNB"), QDate(2023, 6, 13), 150);
-    demo.cash(QDate(2023, 6, 30), -50000);
-    demo.sell(QStringLiteral("KOG"), QDate(2023, 8, 15), 300);
-    demo.sell(kMerged, QDate(2023, 9, 12), 80);
-    demo.buy(QStringLiteral("MOWI"), QDate(2023, 10, 10), 50);
-    demo.buy(QStringLiteral("SCHA"), QDate(2023, 10, 10), 30);
-    demo.sell(QStringLiteral("NAS"), QDate(2023, 11, 14), 2000);
-    demo.sell(QStringLiteral("ORK"), QDate(2023, 12, 12), 60);
+    demo.sellFromLot(QStringLiteral("TEL"), on(3, 3, 14), on(1, 9, 14), 80);
+    demo.action(ActionKind::Justering, calendar.split(), QStringLiteral("KOG"), {}, 1, 5, {});
+    demo.dividend(QStringLiteral("DNB"), on(3, 4, 25), 12.5);
+    demo.dividend(QStringLiteral("EQNR"), on(3, 5, 16), 6.5);
+    demo.dividend(QStringLiteral("VOLVB"), on(3, 4, 11), 14);
+    demo.dividend(kMerged, on(3, 5, 16), 5);
+    demo.sell(QStringLiteral("DNB"), on(3, 6, 13), 150);
+    demo.cash(on(3, 6, 30), -50000);
+    demo.sell(QStringLiteral("KOG"), on(3, 8, 15), 300);
+    demo.sell(kMerged, on(3, 9, 12), 80);
+    demo.buy(QStringLiteral("MOWI"), on(3, 10, 10), 50);
+    demo.buy(QStringLiteral("SCHA"), on(3, 10, 10), 30);
+    demo.sell(QStringLiteral("NAS"), on(3, 11, 14), 2000);
+    demo.sell(QStringLiteral("ORK"), on(3, 12, 12), 60);
 
     demo.prices();
-    demo.taxYear(2023);
 }
 
 // Confirms every question and keeps no messages: the demo is written without a user to ask.

@@ -1,12 +1,14 @@
 #pragma once
 // The demo portfolio: a small made-up portfolio written into an empty portfolio through the
 // same operations the windows and fyrval-cli use, so that every window and report has data to
-// show. It is the same every time: fixed dates, quantities and a seeded price walk.
+// show. It covers the three years before today's and is the same for every today in one year:
+// fixed days, quantities and a seeded price walk.
 //
-// Twelve Norwegian securities and two Swedish ones with share types, RISK entries and a link
-// text; purchases over 2021 to 2023; sales over several lots and one sale allocated by hand;
-// dividends in cash and in shares; a split, a merger and a bonus issue; deposits and a
-// withdrawal; a weekly rate per security; and 2023 as the settings' tax year.
+// Fourteen Norwegian securities (two of them merge into a fifteenth) and two Swedish ones, with
+// share types, RISK entries and a link text; purchases in each of the three years; sales over
+// several lots and one sale allocated by hand; dividends in cash and in shares; a split, a
+// merger and a bonus issue; deposits and a withdrawal; a weekly rate per security; a brokerage
+// rule; and the last of the years as the settings' period, the tax reports' last year.
 
 #include <QDate>
 #include <QString>
