@@ -120,7 +120,7 @@ private:
 class DemoWriter {
 public:
     DemoWriter(Session &session, const DemoCalendar &calendar)
-        : m_session(session), m_n(session.notation), m_walk(calendar)
+        : m_session(session), m_n(session.notation), m_calendar(calendar), m_walk(calendar)
     {
     }
 
@@ -236,6 +236,23 @@ public:
                 QStringLiteral("Kurser"), saved.registerFailure);
     }
 
+    // The year-end rate of the last year and the tax value the "100%" button makes of it, for
+    // the wealth in the tax summary.
+    void yearEndRates()
+    {
+        const QDate yearEnd = m_calendar.on(3, 12, 31);
+        for (const auto &[ticker, weeks] : m_walk.rates()) {
+            if (weeks.rbegin()->first < mondayOf(yearEnd))
+                continue;
+            ResultSet records = FindSecurity(*m_session.MainDatabase, ticker);
+            RegisterRecord form = ReadRegisterRecord(records, m_session);
+            form.Årskurs = GeneralNumber(weeks.rbegin()->second, m_n);
+            form.Omregnet = TaxValueFromYearPrice(form.Årskurs, 1, m_session);
+            const SaveResult saved = SaveSecurity(m_session, form, &records, false);
+            require(saved.step == SaveStep::Saved, QStringLiteral("Verdipapir ") + ticker, saved.message);
+        }
+    }
+
     // The last of the demo's years as the settings' period, and a brokerage for every trade.
     void settings(int lastYear)
     {
@@ -253,9 +270,9 @@ private:
     void addRisk(RegisterRecord &record, double firstRate)
     {
         RiskHistory history;
-        for (int year : {2021, 2022}) {
-            record.Riskdato = DateText(QDate(year, 12, 31), m_n);
-            record.Riskbeløp = GeneralNumber(std::round(firstRate * (year - 2020) * 2) / 100, m_n);
+        for (int year : {1, 2}) {
+            record.Riskdato = DateText(m_calendar.on(year, 12, 31), m_n);
+            record.Riskbeløp = GeneralNumber(std::round(firstRate * year * 2) / 100, m_n);
             history.insert(record.Riskdato, record.Riskbeløp, m_session.today(), m_n);
         }
         record.RiskHistorie = history.text();
@@ -296,6 +313,7 @@ private:
 
     Session &m_session;
     const Notation &m_n;
+    DemoCalendar m_calendar;
     RateWalk m_walk;
     int m_lots = 0;
     int m_sales = 0;
@@ -378,6 +396,7 @@ void writeDemo(Session &session)
     demo.sell(QStringLiteral("ORK"), on(3, 12, 12), 60);
 
     demo.prices();
+    demo.yearEndRates();
 }
 
 // Confirms every question and keeps no messages: the demo is written without a user to ask.
