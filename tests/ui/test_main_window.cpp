@@ -44,7 +44,7 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder)
         {"&Innstillinger", {"&Bruker oppsett...", "Filformat..."}},
         {"&Div.", {"Oppgrader database fra v.1.6 til v.3.0", "Eksport til Akelius"}},
         {"&Vindu", {"&Side ved side vannrett", "Side &ved side loddrett", "&Overlappet"}},
-        {"&Hjelp", {"&Innhold", "&Om Fyrval..."}},
+        {"&Hjelp", {"&Innhold", "Demoportefølje...", "&Om Fyrval..."}},
     };
     for (const auto &[title, items] : menus)
         EXPECT_EQ(captions(menu(title)), items) << title.toStdString();

@@ -1,6 +1,8 @@
 #include "shell/frmMain.h"
 
 #include "graphs/frmGraph.h"
+
+#include "demo/DemoPortfolio.h"
 #include "maintenance/PortfolioUpgrade.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
@@ -268,10 +270,28 @@ void frmMain::buildMenus()
 
     QMenu *hjelp = bar->addMenu(QStringLiteral("&Hjelp"));
     addAction(hjelp, QStringLiteral("&Innhold"), QStringLiteral("menuHjelpInnh"), {})->setEnabled(false);
+    addAction(hjelp, QStringLiteral("Demoportefølje..."), QStringLiteral("menuDemo"), [this] {
+        createDemoPortfolio();
+    });
     addAction(hjelp, QStringLiteral("&Om Fyrval..."), QStringLiteral("menuOm"), [this] {
         frmAbout about(m_session.ProgramFolder, this);
         about.exec();
     });
+}
+
+// The demo goes into a folder of the user's choice in a session of its own; the portfolio open
+// here stays open, so the user starts the program on the new folder to see it.
+void frmMain::createDemoPortfolio()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Velg en tom mappe for demoporteføljen"));
+    if (folder.isEmpty())
+        return;
+    const QString refusal = CreateDemoPortfolio(folder, m_session.today());
+    const QString done = QStringLiteral("Demoporteføljen er lagt i %1.\nStart programmet med --folder \"%1\" "
+                                        "for å åpne den.")
+                             .arg(QDir::toNativeSeparators(folder));
+    m_session.prompter().inform(refusal.isEmpty() ? done : refusal);
 }
 
 void frmMain::buildToolbar()

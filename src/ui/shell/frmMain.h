@@ -93,6 +93,8 @@ private:
     void reportToActiveWindow();
     void openWithRetry(const QString &window);
     void printSetup();
+    // "Demoportefølje...": fills an empty folder the user chooses with the demo portfolio.
+    void createDemoPortfolio();
     // "Oppdater/Reparer Database": every window is closed first, as the files are closed.
     void upgradeAndRepair();
     void printRestMismatches(const QString &text);
