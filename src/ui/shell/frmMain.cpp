@@ -1,8 +1,7 @@
 #include "shell/frmMain.h"
 
-#include "graphs/frmGraph.h"
-
 #include "demo/DemoPortfolio.h"
+#include "graphs/frmGraph.h"
 #include "maintenance/PortfolioUpgrade.h"
 #include "settings/Session.h"
 #include "shell/CommandSteps.h"
