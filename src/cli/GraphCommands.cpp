@@ -74,6 +74,9 @@ GraphCriteria criteriaOf(Session &session, const QString &name, const Options &o
         readIncluded(options, criteria);
     if (options.has(QStringLiteral("--index")))
         criteria.indexSymbol = options.value(QStringLiteral("--index"));
+    else if (name == graph::FortjenesteIndex)
+        throw UsageError(QStringLiteral("%1 trenger --index SYMBOL: symbolet i kurshistorikken grafen sammenlignes med")
+                             .arg(name));
     const GraphListSource source = listSource(options);
     if (options.has(QStringLiteral("--tickers"))) {
         for (const QString &ticker : options.value(QStringLiteral("--tickers")).split(QLatin1Char(','), Qt::SkipEmptyParts))

@@ -69,6 +69,7 @@ TEST(CliGraph, RefusesWhatTheWindowWouldNotDraw)
         {{"graph", "Kurs Historikk", "--points", "21"}, 2, "--points tar et helt tall fra 1 til 20"},
         {{"graph", "Verdi pr. Verdipapir", "--include", "alt"}, 2, "--include tar realisert, urealisert og total"},
         {{"graph", "Kurs Historikk", "--source", "historikk", "--tickers", ""}, 1, "Du har ikke valgt noen ticker."},
+        {{"graph", "Fortjeneste i forhold til index", "--tickers", "AAA"}, 2, "trenger --index SYMBOL"},
         // The index has no rate anywhere and no one is there to give one.
         {{"graph", "Fortjeneste i forhold til index", "--tickers", "AAA", "--index", "OSEBX"}, 1, "en kurs mangler"},
     };

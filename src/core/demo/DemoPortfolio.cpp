@@ -57,6 +57,9 @@ const std::vector<DemoSecurity> &demoSecurities()
 }
 
 const QString kMerged = QStringLiteral("FJORD");
+// An index of the market, kept in the price history only, for the graph that compares the
+// portfolio's return with it.
+const QString kIndex = QStringLiteral("OSEBX");
 
 // The demo's three years end with the year before today, so that the tax reports' last year
 // holds its sales; a date is given by the demo's year (1 to 3), month and day.
@@ -84,6 +87,7 @@ public:
         for (const DemoSecurity &security : demoSecurities())
             walk(random, QString::fromLatin1(security.ticker), security.firstRate, mondayOf(calendar.on(1, 1, 4)));
         walk(random, kMerged, 150, mondayOf(calendar.merger()));
+        walk(random, kIndex, 1000, mondayOf(calendar.on(1, 1, 4)));
     }
 
     // The rate of the week the date falls in.
@@ -242,7 +246,7 @@ public:
     {
         const QDate yearEnd = m_calendar.on(3, 12, 31);
         for (const auto &[ticker, weeks] : m_walk.rates()) {
-            if (weeks.rbegin()->first < mondayOf(yearEnd))
+            if (ticker == kIndex || weeks.rbegin()->first < mondayOf(yearEnd))
                 continue;
             ResultSet records = FindSecurity(*m_session.MainDatabase, ticker);
             RegisterRecord form = ReadRegisterRecord(records, m_session);
