@@ -9,6 +9,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, unsigned seed)
 {
     QRandomGenerator random(seed);
@@ -95,4 +97,15 @@ void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, uns
         }
     }
     transaction.commit();
+}
+
+PortfolioSize TradesPortfolio(int trades, int cashEntriesPerSecurity)
+{
+    constexpr int securities = 200;
+    return {securities, trades * 6 / 10 / securities, trades * 4 / 10 / securities, cashEntriesPerSecurity, 0};
+}
+
+int TradesArgument(int argc, char **argv, int position)
+{
+    return argc > position ? std::max(1, QString::fromLocal8Bit(argv[position]).toInt()) : 100000;
 }

@@ -35,3 +35,10 @@ struct PortfolioSize {
 // Every row goes through its table's gateway, in one transaction per file, so that any size is
 // quick.
 void GenerateSyntheticPortfolio(Session &session, const PortfolioSize &size, unsigned seed = 1);
+
+// A portfolio of the given number of trades over 200 securities: 60 % purchases (lots) and 40 %
+// sales, each sale drawing on a lot of its own; 100,000 trades give 300 lots and 200 sales each.
+PortfolioSize TradesPortfolio(int trades, int cashEntriesPerSecurity = 0);
+
+// The number of trades a benchmark runs on: the program's argument at the position, or 100,000.
+int TradesArgument(int argc, char **argv, int position);

@@ -1,5 +1,6 @@
 // Times importing a broker file of 10,000 trades (7,000 purchases and 3,000 sales over 200
-// securities) into a portfolio of 100,000 trades, the relink included; then the same file
+// securities) into a portfolio of 100,000 trades (or as many as the argument says), the relink
+// included; then the same file
 // again under the same code (every row replaced), and the removal of that import.
 #include "SyntheticPortfolio.h"
 
@@ -19,8 +20,7 @@ namespace {
 
 QTextStream out(stdout);
 
-// 200 securities with 300 lots each, the first 200 of them half sold: 100,000 trades.
-constexpr PortfolioSize kPortfolio{200, 300, 200, 0, 0};
+constexpr int kSecurities = 200;
 constexpr int kTradesPerSecurity = 50;
 constexpr int kSalesPerSecurity = 15;
 
@@ -39,7 +39,7 @@ QString transLine(const std::map<int, QString> &fields)
 QStringList brokerFile()
 {
     QStringList lines{QStringLiteral("<TRANS>")};
-    for (int s = 0; s < kPortfolio.securities; ++s) {
+    for (int s = 0; s < kSecurities; ++s) {
         const QString ticker = QStringLiteral("XX.SYN%1").arg(s, 5, 10, QLatin1Char('0'));
         for (int t = 0; t < kTradesPerSecurity; ++t) {
             const bool sale = t >= kTradesPerSecurity - kSalesPerSecurity;
@@ -84,11 +84,12 @@ QString counts(const ImportResult &result)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int trades = TradesArgument(argc, argv, 1);
     SilentPrompter prompter;
     QTemporaryDir dir;
     Session session(dir.path(), prompter);
     StartSession(session);
-    GenerateSyntheticPortfolio(session, kPortfolio);
+    GenerateSyntheticPortfolio(session, TradesPortfolio(trades));
     const QString path = dir.filePath(QStringLiteral("megler.txt"));
     writeLegacyLines(path, brokerFile());
 
@@ -97,7 +98,7 @@ int main(int argc, char **argv)
         file = *ReadBrokerFile(path);
         return QStringLiteral("[%1 trades]").arg(file.trades.size());
     });
-    timed(QStringLiteral("import them into 100000 trades, relink included"),
+    timed(QStringLiteral("import them into %1 trades, relink included").arg(trades),
           [&] { return counts(ImportBrokerFile(session, file, {}, QStringLiteral("BENCH"), false)); });
     timed(QStringLiteral("import the same file again (every row replaced)"),
           [&] { return counts(ImportBrokerFile(session, file, {}, QStringLiteral("BENCH"), false)); });

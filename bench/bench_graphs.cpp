@@ -1,7 +1,7 @@
 // Times two charts from the core: "Kurs Historikk" for 10 securities over 20 points on a
 // price history of 1,000,000 rows, and "Fortjeneste i forhold til index" for 50 securities
-// over 20 points on a portfolio of 100,000 trades (60,000 lots and 40,000 sale rows). Each
-// runs five times (or as often as the argument says); the medians of the time on the clock and
+// over 20 points on a portfolio of 100,000 trades (or as many as the second argument says). Each
+// runs five times (or as often as the first argument says); the medians of the time on the clock and
 // of the processor time close each list: on a machine busy with other work the second shows
 // what the chart itself costs.
 #include "SyntheticPortfolio.h"
@@ -23,7 +23,6 @@ namespace {
 QTextStream out(stdout);
 
 constexpr PortfolioSize kLongHistory{200, 1, 0, 0, 5000};
-constexpr PortfolioSize kManyTrades{200, 300, 200, 0, 0};
 const QDate kFirstDay(1995, 1, 2);
 
 QStringList tickers(int count)
@@ -83,7 +82,7 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         Session session(dir.path(), prompter);
         StartSession(session);
-        GenerateSyntheticPortfolio(session, kManyTrades);
+        GenerateSyntheticPortfolio(session, TradesPortfolio(TradesArgument(argc, argv, 2)));
         session.setToday(QDate(2020, 1, 1));
         GraphCriteria criteria;
         criteria.name = graph::FortjenesteIndex;

@@ -1,5 +1,5 @@
-// Times relinking all sales of a portfolio of 100,000 trades: 60,000 lots and 40,000 sales over
-// 200 securities, with the sales matched lot by lot (so that first in, first out moves most of
+// Times relinking all sales of a portfolio of 100,000 trades (or as many as the argument says):
+// 60 % lots and 40 % sales over 200 securities, with the sales matched lot by lot (so that first in, first out moves most of
 // them), again once matched, and with every sale unmatched as an import leaves them.
 #include "SyntheticPortfolio.h"
 
@@ -16,9 +16,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-// 200 securities with 300 lots each, the first 200 of them half sold by one sale each.
-constexpr PortfolioSize kPortfolio{200, 300, 200, 0, 0};
 
 // The time on the clock and the processor time: on a machine busy with other work the second
 // shows what the relink itself costs.
@@ -39,21 +36,23 @@ void timedRelink(Session &session, const QString &what)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int trades = TradesArgument(argc, argv, 1);
+    const PortfolioSize portfolio = TradesPortfolio(trades);
     SilentPrompter prompter;
     {
         QTemporaryDir dir;
         Session session(dir.path(), prompter);
         StartSession(session);
-        GenerateSyntheticPortfolio(session, kPortfolio);
-        timedRelink(session, QStringLiteral("relink 100000 trades matched lot by lot"));
+        GenerateSyntheticPortfolio(session, portfolio);
+        timedRelink(session, QStringLiteral("relink %1 trades matched lot by lot").arg(trades));
         timedRelink(session, QStringLiteral("relink them again (nothing to change)"));
     }
     QTemporaryDir dir;
     Session session(dir.path(), prompter);
     StartSession(session);
-    PortfolioSize unmatched = kPortfolio;
+    PortfolioSize unmatched = portfolio;
     unmatched.salesMatched = false;
     GenerateSyntheticPortfolio(session, unmatched);
-    timedRelink(session, QStringLiteral("relink 100000 trades with every sale unmatched"));
+    timedRelink(session, QStringLiteral("relink %1 trades with every sale unmatched").arg(trades));
     return 0;
 }

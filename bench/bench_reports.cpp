@@ -1,5 +1,5 @@
-// Times the three heavy reports on a portfolio of 100,000 trades: 60,000 lots and 40,000 sale
-// rows over 200 securities, over all years up to today, so that the lot reports sum each
+// Times the three heavy reports on a portfolio of 100,000 trades (or as many as the second
+// argument says): 60 % lots and 40 % sale rows over 200 securities, over all years up to today, so that the lot reports sum each
 // lot's sales up to the period end. Each report runs five times (or as often as the argument
 // says); the medians of the time on the clock and of the processor time close the list: on a
 // machine busy with other work the second shows what the report itself costs.
@@ -20,8 +20,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-constexpr PortfolioSize kPortfolio{200, 300, 200, 20, 0};
 
 struct Timing {
     qint64 clock;
@@ -58,7 +56,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Session session(dir.path(), prompter);
     StartSession(session);
-    GenerateSyntheticPortfolio(session, kPortfolio);
+    GenerateSyntheticPortfolio(session, TradesPortfolio(TradesArgument(argc, argv, 2), 20));
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const QStringList names = {report::RealisertGevinst, report::Aksjeoversikt, report::UrealisertGevinst};
     QVector<QVector<Timing>> timings(names.size());
