@@ -299,7 +299,9 @@ CashOutcome Importer::writeRow(const SectionPlan &plan, const QStringList &value
     if (isCash && cashEntryThere(plan, values, cashKey))
         return CashOutcome::AlreadyThere;
     // Every cash entry not there yet is a row of its own.
-    const std::optional<qint64> rowid = isCash ? std::nullopt : findRow(plan, values);
+    std::optional<qint64> rowid;
+    if (!isCash)
+        rowid = findRow(plan, values);
     QVariantHash set;
     for (int column = 0; column < plan.columns.size(); ++column)
         if (plan.columns[column])
