@@ -1,5 +1,6 @@
 // prices set, prices delete, prices list, prices import, prices import-db
 #include "Cli.h"
+#include "PriceSave.h"
 
 #include "data/Conversions.h"
 #include "prices/PriceFiles.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-const QString kNoRegister = QStringLiteral("--no-register");
 const QString kAllSymbols = QStringLiteral("--all-symbols");
 const QString kNoLayoutMessage =
     QStringLiteral("Filformatet velger ikke noe oppsett for kursfiler (Filformat...), så ingen linjer i filen er lest.");
@@ -28,35 +28,15 @@ QStringList words(const Options &options, const QString &command, const QString 
     return options.words;
 }
 
-// Saves the sheet as "Lagre kurser" does; with --no-register as its right button does.
-int save(CliContext &context, const QVector<PriceSheetRow> &sheet, const Options &options)
-{
-    historyDatabase(context.session);
-    const RegisterUpdate update =
-        options.has(kNoRegister) ? RegisterUpdate::HistoryOnly : RegisterUpdate::WithRegister;
-    const PriceSaveResult result = SaveRecords(context.session, sheet, update);
-    // An aborted save has shown its failure already, and nothing is written.
-    if (result.outcome == PriceSaveResult::Outcome::Aborted)
-        return ExitFailure;
-    if (!result.registerFailure.isEmpty()) {
-        err() << result.registerFailure << '\n'
-              << QStringLiteral("Kursene er lagret i kurshistorikken, men ikke i verdipapirregisteret. Kjør kommandoen "
-                                "på nytt.")
-              << Qt::endl;
-        return ExitFailure;
-    }
-    return ExitDone;
-}
-
 int setPrice(CliContext &context, const QStringList &args)
 {
     const QString command = QStringLiteral("prices set");
-    const Options options = readOptions(command, args, {}, {kNoRegister});
+    const Options options = readOptions(command, args, {}, {kNoRegisterOption});
     const QStringList values = words(options, command, QStringLiteral("SYMBOL DATO KURS"), 3);
     Session &session = context.session;
     const QDate date = parseDate(QStringLiteral("DATO"), values.at(1), session);
     const double rate = parseNumber(QStringLiteral("KURS"), values.at(2));
-    return save(context, {{DateText(date, session.notation), GeneralNumber(rate, session.notation), values.at(0)}},
+    return SavePriceSheet(context, {{DateText(date, session.notation), GeneralNumber(rate, session.notation), values.at(0)}},
                 options);
 }
 
@@ -91,7 +71,7 @@ int listPrices(CliContext &context, const QStringList &args)
 int importFile(CliContext &context, const QStringList &args)
 {
     const QString command = QStringLiteral("prices import");
-    const Options options = readOptions(command, args, {}, {kNoRegister, kAllSymbols});
+    const Options options = readOptions(command, args, {}, {kNoRegisterOption, kAllSymbols});
     const QString path = oneWord(options, command, QStringLiteral("FIL"));
     Session &session = context.session;
     QString error;
@@ -105,13 +85,13 @@ int importFile(CliContext &context, const QStringList &args)
     if (LayoutOf(format) == PriceFileLayout::None)
         err() << kNoLayoutMessage << Qt::endl;
     const QVector<PriceFileRow> rows = ReadPriceFile(lines, format, session.today(), symbols);
-    return save(context, SheetRowsFromPriceFile(rows, session.notation), options);
+    return SavePriceSheet(context, SheetRowsFromPriceFile(rows, session.notation), options);
 }
 
 int importDatabase(CliContext &context, const QStringList &args)
 {
     const QString command = QStringLiteral("prices import-db");
-    const Options options = readOptions(command, args, {}, {kNoRegister});
+    const Options options = readOptions(command, args, {}, {kNoRegisterOption});
     const QString path = oneWord(options, command, QStringLiteral("FIL"));
     Session &session = context.session;
     const PriceDatabaseImport import = ImportPriceDatabase(path, {}, session.today(), session.notation);
@@ -125,7 +105,7 @@ int importDatabase(CliContext &context, const QStringList &args)
         // Nothing is saved from a file that could not be read to its end.
         throw DbError(DbErrorKind::Other, import.message);
     }
-    return save(context, import.rows, options);
+    return SavePriceSheet(context, import.rows, options);
 }
 
 const RegisterCommands registered{
@@ -144,3 +124,22 @@ const RegisterCommands registered{
 };
 
 } // namespace
+
+int SavePriceSheet(CliContext &context, const QVector<PriceSheetRow> &sheet, const Options &options)
+{
+    historyDatabase(context.session);
+    const RegisterUpdate update =
+        options.has(kNoRegisterOption) ? RegisterUpdate::HistoryOnly : RegisterUpdate::WithRegister;
+    const PriceSaveResult result = SaveRecords(context.session, sheet, update);
+    // An aborted save has shown its failure already, and nothing is written.
+    if (result.outcome == PriceSaveResult::Outcome::Aborted)
+        return ExitFailure;
+    if (!result.registerFailure.isEmpty()) {
+        err() << result.registerFailure << '\n'
+              << QStringLiteral("Kursene er lagret i kurshistorikken, men ikke i verdipapirregisteret. Kjør kommandoen "
+                                "på nytt.")
+              << Qt::endl;
+        return ExitFailure;
+    }
+    return ExitDone;
+}

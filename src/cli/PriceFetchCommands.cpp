@@ -1,5 +1,6 @@
 // prices download, prices fetch
 #include "Cli.h"
+#include "PriceSave.h"
 
 #include "prices/LinkPrices.h"
 #include "prices/LinkTransport.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-const QString kNoRegister = QStringLiteral("--no-register");
 const QString kAllSymbols = QStringLiteral("--all-symbols");
 const QString kUrl = QStringLiteral("--url");
 const QString kOut = QStringLiteral("--out");
@@ -42,7 +42,7 @@ int download(CliContext &context, const QStringList &args)
 int fetch(CliContext &context, const QStringList &args)
 {
     const QString command = QStringLiteral("prices fetch");
-    const Options options = readOptions(command, args, {}, {kNoRegister, kAllSymbols});
+    const Options options = readOptions(command, args, {}, {kNoRegisterOption, kAllSymbols});
     Session &session = context.session;
     if (!session.HistoryDatabase)
         throw Refusal(QStringLiteral("Kursdatabasen HISTORY.MDB finnes ikke i porteføljemappen."));
@@ -63,15 +63,7 @@ int fetch(CliContext &context, const QStringList &args)
     if (run.stopped)
         return ExitRefused;
 
-    const RegisterUpdate update = options.has(kNoRegister) ? RegisterUpdate::HistoryOnly : RegisterUpdate::WithRegister;
-    const PriceSaveResult result = SaveRecords(session, SheetRowsFromPriceFile(run.rows, session.notation), update);
-    if (result.outcome == PriceSaveResult::Outcome::Aborted)
-        return ExitFailure;
-    if (!result.registerFailure.isEmpty()) {
-        err() << result.registerFailure << Qt::endl;
-        return ExitFailure;
-    }
-    return ExitDone;
+    return SavePriceSheet(context, SheetRowsFromPriceFile(run.rows, session.notation), options);
 }
 
 const RegisterCommands registered{
