@@ -13,7 +13,7 @@ namespace {
 
 const QChar kSpace = QLatin1Char(' ');
 
-QString withoutTrailingSpaces(const QString &text)
+QStringView withoutTrailingSpaces(QStringView text)
 {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == kSpace)
@@ -22,10 +22,10 @@ QString withoutTrailingSpaces(const QString &text)
 }
 
 // The first rate text, in the layout's order, that reads as a number other than zero.
-std::optional<double> firstRate(std::initializer_list<QString> texts)
+std::optional<double> firstRate(std::initializer_list<QStringView> texts)
 {
-    for (const QString &text : texts) {
-        const double rate = DecimalTextToNumber(text);
+    for (const QStringView text : texts) {
+        const double rate = DecimalTextToNumber(text.toString());
         if (rate != 0)
             return rate;
     }
@@ -166,12 +166,17 @@ PriceFileLayout LayoutOf(const FileFormat &format)
 
 QStringList PriceFileLines(const QString &text)
 {
-    QString s = text;
-    s.remove(QLatin1Char('\r'));
-    if (s.isEmpty())
-        return {};
-    QStringList lines = s.split(QLatin1Char('\n'));
-    if (s.endsWith(QLatin1Char('\n')))
+    // A line feed ends a line and carriage returns are dropped wherever they stand; the empty
+    // piece after the last line feed is no line.
+    QStringList lines;
+    lines.reserve(text.count(QLatin1Char('\n')) + 1);
+    for (const QStringView piece : QStringView(text).tokenize(u'\n')) {
+        QString line = piece.toString();
+        if (line.contains(QLatin1Char('\r')))
+            line.remove(QLatin1Char('\r'));
+        lines.append(line);
+    }
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
 }
@@ -187,19 +192,20 @@ QStringList ReadPriceFileLines(const QString &path, QString *error)
     return PriceFileLines(decodeLegacyText(file.readAll()));
 }
 
-QStringList SplitToFields(const QString &text, QChar separator)
+QStringView FieldAt(QStringView line, QChar separator, int position)
 {
-    QStringList fields = text.split(separator);
-    // A separator ends each field; the piece after the last one is a field only when it is
-    // not empty.
-    if (text.endsWith(separator))
-        fields.removeLast();
-    return fields;
-}
-
-QString FieldAt(const QStringList &fields, int position)
-{
-    return position >= 1 && position <= fields.size() ? fields.at(position - 1) : QString();
+    // Without making the list of fields: files of a million lines pass here.
+    if (position < 1)
+        return {};
+    qsizetype start = 0;
+    for (int field = 1; field < position; ++field) {
+        const qsizetype end = line.indexOf(separator, start);
+        if (end < 0)
+            return {};
+        start = end + 1;
+    }
+    const qsizetype end = line.indexOf(separator, start);
+    return end < 0 ? line.sliced(start) : line.sliced(start, end - start);
 }
 
 QString WordFromColumn(const QString &line, int column)
@@ -237,19 +243,20 @@ QVector<PriceFileRow> ReadPriceFile(const QStringList &lines, const FileFormat &
                          WordFromColumn(line, p.symbol).toUpper()});
             break;
         case PriceFileLayout::CommaSeparated: {
-            const QStringList fields = SplitToFields(line, QLatin1Char(','));
+            const QChar comma = QLatin1Char(',');
             rows.append({today,
-                         firstRate({FieldAt(fields, p.last), FieldAt(fields, p.high), FieldAt(fields, p.low)}),
-                         withoutTrailingSpaces(FieldAt(fields, 1)).toUpper()});
+                         firstRate({FieldAt(line, comma, p.last), FieldAt(line, comma, p.high),
+                                    FieldAt(line, comma, p.low)}),
+                         withoutTrailingSpaces(FieldAt(line, comma, 1)).toString().toUpper()});
             break;
         }
         case PriceFileLayout::TabSeparated: {
-            const QStringList fields = SplitToFields(line, QLatin1Char('\t'));
+            const QChar tab = QLatin1Char('\t');
             // Low before high in this layout, and a line without any rate shows 0.
             rows.append({today,
-                         firstRate({FieldAt(fields, p.last), FieldAt(fields, p.low), FieldAt(fields, p.high)})
+                         firstRate({FieldAt(line, tab, p.last), FieldAt(line, tab, p.low), FieldAt(line, tab, p.high)})
                              .value_or(0),
-                         withoutTrailingSpaces(FieldAt(fields, p.symbol)).toUpper()});
+                         withoutTrailingSpaces(FieldAt(line, tab, p.symbol)).toString().toUpper()});
             break;
         }
         case PriceFileLayout::Vikingen: {
@@ -257,15 +264,16 @@ QVector<PriceFileRow> ReadPriceFile(const QStringList &lines, const FileFormat &
                 currentDate = vikingenDate(line);
                 break;
             }
-            const QStringList fields = SplitToFields(line, QLatin1Char(','));
-            const QString code = withoutTrailingSpaces(FieldAt(fields, 1));
+            const QChar comma = QLatin1Char(',');
+            const QStringView code = withoutTrailingSpaces(FieldAt(line, comma, 1));
             if (!code.startsWith(QLatin1String("NO")))
                 break;
-            const QString symbol = code.mid(2);
+            const QString symbol = code.sliced(2).toString();
             if (!listed.contains(symbol))
                 break;
             rows.append({currentDate,
-                         firstRate({FieldAt(fields, p.last), FieldAt(fields, p.high), FieldAt(fields, p.low)}),
+                         firstRate({FieldAt(line, comma, p.last), FieldAt(line, comma, p.high),
+                                    FieldAt(line, comma, p.low)}),
                          symbol.toUpper()});
             break;
         }

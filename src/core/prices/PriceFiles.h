@@ -80,12 +80,9 @@ QStringList PriceFileLines(const QString &text);
 // an empty list and *error when the file cannot be read.
 QStringList ReadPriceFileLines(const QString &path, QString *error = nullptr);
 
-// The fields of a text, field 1 first. A text ending in the separator gives no empty last
-// field ("a,b," and "a,b" both give two fields); "" gives one empty field.
-QStringList SplitToFields(const QString &text, QChar separator);
-
-// Field number position (from 1) of the fields; "" when the position is outside them.
-QString FieldAt(const QStringList &fields, int position);
+// Field number position (from 1) of a line whose fields each end at the separator (the last
+// one may end the line instead); "" when the position is outside them.
+QStringView FieldAt(QStringView line, QChar separator, int position);
 
 // The word at or after column (from 1) of a fixed-column line: spaces from the column are
 // skipped and the word runs up to the next space; "" for column 0 or when none follows.

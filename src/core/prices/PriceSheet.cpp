@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <numeric>
+#include <span>
 #include <sqlite3.h>
 
 namespace {
@@ -126,6 +129,69 @@ private:
     PriceTable &m_table;
 };
 
+// The prices in the order they are written: symbol by symbol in key order, each symbol's rows in
+// their own order. A file lists every symbol under each date; written so, each row would land on
+// another page of the history's key, while rows of one symbol written together land on the same
+// one. Keeping each symbol's order keeps which of its rows is stored last.
+QVector<PriceToSave> inSymbolOrder(const QVector<PriceToSave> &prices)
+{
+    // Each symbol gets a number in the order met, the numbers a rank in key order, and the rows
+    // are counted into place by rank: no sort of a million rows.
+    QHash<QString, qsizetype> numberOf;
+    QVector<qsizetype> numberOfRow;
+    numberOfRow.reserve(prices.size());
+    for (const PriceToSave &price : prices) {
+        auto found = numberOf.constFind(price.symbol);
+        if (found == numberOf.constEnd())
+            found = numberOf.insert(price.symbol, numberOf.size());
+        numberOfRow.append(*found);
+    }
+    QVector<qsizetype> byKey(numberOf.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    QStringList symbols(numberOf.size());
+    for (auto it = numberOf.cbegin(); it != numberOf.cend(); ++it)
+        symbols[it.value()] = it.key();
+    std::sort(byKey.begin(), byKey.end(), [&](qsizetype a, qsizetype b) { return symbols.at(a) < symbols.at(b); });
+    QVector<qsizetype> rank(numberOf.size());
+    for (qsizetype position = 0; position < byKey.size(); ++position)
+        rank[byKey.at(position)] = position;
+
+    QVector<qsizetype> next(numberOf.size() + 1, 0);
+    for (const qsizetype number : std::as_const(numberOfRow))
+        ++next[rank.at(number) + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    QVector<PriceToSave> ordered(prices.size());
+    for (qsizetype i = 0; i < prices.size(); ++i)
+        ordered[next[rank.at(numberOfRow.at(i))]++] = prices.at(i);
+    return ordered;
+}
+
+// Stores one price, asking what to do when it fails; false when the save is to stop.
+bool storeAsking(Session &session, PriceTable &table, const PriceToSave &price, QVector<PriceToSave> &saved)
+{
+    for (;;) {
+        try {
+            table.storeRate(price.symbol, price.date, price.rate);
+            saved.append(price);
+            return true;
+        } catch (const DbError &error) {
+            // A failure that ended the transaction leaves nothing to retry or go on with.
+            if (sqlite3_get_autocommit(historyOf(session).handle()))
+                throw;
+            const FailureChoice choice = session.prompter().failure(error.message());
+            if (choice == FailureChoice::Abort)
+                return false;
+            if (choice == FailureChoice::Ignore)
+                return true;
+        }
+    }
+}
+
+// The rows a save hands the history at a time; a stretch that fails is stored again row by row,
+// so that only the failing row is asked about.
+constexpr qsizetype kRowsPerStretch = 1000;
+static_assert(kRowsPerStretch % kProgressEvery == 0, "stretches start where progress is reported");
+
 // Writes the rows to the history in one transaction; false when the save was aborted or
 // stopped, and then nothing is written. `saved` gets the rows written.
 bool storeInHistory(Session &session, const QVector<PriceToSave> &prices, const PriceProgress &progress,
@@ -136,26 +202,26 @@ bool storeInHistory(Session &session, const QVector<PriceToSave> &prices, const 
     const PagesHeld pages(table, prices.size());
     CommandScope scope(history);
     saved.reserve(prices.size());
-    for (qsizetype i = 0; i < prices.size(); ++i) {
-        const PriceToSave &price = prices.at(i);
-        if (!goesOn(progress, i, [&] { return statusOf(price.symbol, DateText(price.date, session.notation)); }))
-            return false;
-        for (;;) {
-            try {
-                table.storeRate(price.symbol, price.date, price.rate);
-                saved.append(price);
-                break;
-            } catch (const DbError &error) {
-                // A failure that ended the transaction leaves nothing to retry or go on with.
-                if (sqlite3_get_autocommit(history.handle()))
-                    throw;
-                const FailureChoice choice = session.prompter().failure(error.message());
-                if (choice == FailureChoice::Abort)
-                    return false;
-                if (choice == FailureChoice::Ignore)
-                    break;
-            }
+    const QVector<PriceToSave> ordered = inSymbolOrder(prices);
+    for (qsizetype start = 0; start < ordered.size(); start += kRowsPerStretch) {
+        const auto stretch = std::span(ordered).subspan(start, std::min(kRowsPerStretch, ordered.size() - start));
+        // Progress is heard as often as row by row; a stop writes nothing, however far ahead.
+        for (qsizetype i = start; i < start + qsizetype(stretch.size()); i += kProgressEvery) {
+            const PriceToSave &price = ordered.at(i);
+            if (!goesOn(progress, i, [&] { return statusOf(price.symbol, DateText(price.date, session.notation)); }))
+                return false;
         }
+        try {
+            table.storeRates(stretch);
+            saved.append(QVector<PriceToSave>(stretch.begin(), stretch.end()));
+            continue;
+        } catch (const DbError &) {
+            if (sqlite3_get_autocommit(history.handle()))
+                throw;
+        }
+        for (const PriceToSave &price : stretch)
+            if (!storeAsking(session, table, price, saved))
+                return false;
     }
     scope.commit();
     return true;

@@ -9,6 +9,7 @@
 #include "data/Notation.h"
 #include "data/Prompter.h"
 #include "prices/PriceFiles.h"
+#include "prices/PriceTable.h"
 
 #include <QDate>
 #include <QString>
@@ -92,17 +93,9 @@ QVector<PriceSheetRow> ShowSymbolHistory(Session &session, const QString &symbol
 
 // ------------------------------------------------------------------ saving
 
-// A row of the sheet as it is saved: the symbol upper-cased, the date and rate read.
-struct PriceToSave {
-    QString symbol;
-    QDate date;
-    double rate = 0;
-
-    bool operator==(const PriceToSave &) const = default;
-};
-
-// The rows a save writes, in sheet order: rows whose rate reads as 0 (an empty or unreadable
-// rate too) or whose date is no date are left out.
+// The rows a save writes, in sheet order, each as it is saved (the symbol upper-cased, the date
+// and rate read): rows whose rate reads as 0 (an empty or unreadable rate too) or whose date is
+// no date are left out.
 QVector<PriceToSave> PricesToSave(const QVector<PriceSheetRow> &rows, QDate today,
                                   const Notation &notation = Notation::norwegian());
 

@@ -18,6 +18,17 @@ const QString kRemove = QStringLiteral(R"(DELETE FROM "History" WHERE "Symbol" =
 const QString kStoreRate = QStringLiteral(
     R"(INSERT INTO "History" ("Symbol", "RateDate", "Rate") VALUES (?1, ?2, ?3) )"
     R"(ON CONFLICT ("Symbol", "RateDate") DO UPDATE SET "Rate" = excluded."Rate")");
+// Rows of a save written by one statement: few enough for any SQLite's limit of parameters,
+// many enough that a statement's own cost is spread thin.
+constexpr qsizetype kRatesPerStatement = 100;
+const QString kStoreRates = [] {
+    QStringList rows;
+    for (qsizetype i = 0; i < kRatesPerStatement; ++i)
+        rows << QStringLiteral("(?, ?, ?)");
+    return QStringLiteral(R"(INSERT INTO "History" ("Symbol", "RateDate", "Rate") VALUES %1 )"
+                          R"(ON CONFLICT ("Symbol", "RateDate") DO UPDATE SET "Rate" = excluded."Rate")")
+        .arg(rows.join(QStringLiteral(", ")));
+}();
 // Last() of a group is its last row in table order: the highest rowid.
 const QString kLastOfEach =
     kSelect + QStringLiteral(R"( WHERE rowid IN (SELECT MAX(rowid) FROM "History" GROUP BY "Symbol"))");
@@ -74,7 +85,7 @@ QStringList PriceTable::statements()
             for (const QDate date : {QDate(), QDate(2000, 1, 1)})
                 listings << listingSql(symbol, date, lastOnly);
     return listings + QStringList{kFind,        kPrices,         kUpdateRate,           kInsertRate,  kRemove,
-            kStoreRate,   kLastOfEach,     kLastOfEachOn,         kLastOfSymbolOn,
+            kStoreRate,   kStoreRates,     kLastOfEach,     kLastOfEachOn,         kLastOfSymbolOn,
             kLastOfEachWithModule,         kNewestFirst,          kRenameSymbol};
 }
 
@@ -122,10 +133,32 @@ int PriceTable::renameSymbol(const QString &from, const QString &to)
 
 void PriceTable::storeRate(const QString &symbol, QDate date, double rate)
 {
+    m_db.cached(kStoreRate).bindAll({symbol, storedDate(date), rate}).run();
+}
+
+const QVariant &PriceTable::storedDate(QDate date)
+{
     auto stored = m_storedDates.constFind(date);
     if (stored == m_storedDates.constEnd())
         stored = m_storedDates.insert(date, StoredDate(date));
-    m_db.cached(kStoreRate).bindAll({symbol, *stored, rate}).run();
+    return *stored;
+}
+
+void PriceTable::storeRates(std::span<const PriceToSave> prices)
+{
+    while (prices.size() >= size_t(kRatesPerStatement)) {
+        Statement &statement = m_db.cached(kStoreRates);
+        int parameter = 0;
+        for (const PriceToSave &price : prices.first(kRatesPerStatement)) {
+            statement.bind(++parameter, price.symbol);
+            statement.bind(++parameter, storedDate(price.date));
+            statement.bind(++parameter, price.rate);
+        }
+        statement.run();
+        prices = prices.subspan(kRatesPerStatement);
+    }
+    for (const PriceToSave &price : prices)
+        storeRate(price.symbol, price.date, price.rate);
 }
 
 QVector<PriceRow> PriceTable::lastOfEachSymbol()

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <optional>
+#include <span>
 
 // One row of History. The program writes Symbol, RateDate and Rate; Module and Volume come with
 // rows from elsewhere (a null Module is a null QString, apart from the empty text). A row
@@ -22,6 +23,15 @@ struct PriceRow {
     double Rate = 0;
     QString Module;
     std::optional<double> Volume;
+};
+
+// A rate to store: the symbol's rate on the date.
+struct PriceToSave {
+    QString symbol;
+    QDate date;
+    double rate = 0;
+
+    bool operator==(const PriceToSave &) const = default;
 };
 
 class PriceTable {
@@ -44,6 +54,10 @@ public:
     // The same as setRate in one prepared statement, for saves of many rows: the key
     // (Symbol, RateDate) is unique, so the stored row takes the rate and keeps its other fields.
     void storeRate(const QString &symbol, QDate date, double rate);
+    // Stores the rates as storeRate would, one after the other, many to a statement. On a failure
+    // (DbError) the rates of the statements before the failing one are stored; storing the same
+    // rates again gives the same rows.
+    void storeRates(std::span<const PriceToSave> prices);
 
     // Lets the connection keep in memory the pages that writing this many rows touches, so
     // that a large save does not read them back from the file again and again; 0 rows gives
@@ -69,6 +83,7 @@ public:
 
 private:
     QVector<PriceRow> read(const QString &sql, const QVariantList &params);
+    const QVariant &storedDate(QDate date);
 
     Database &m_db;
     // The stored form of the dates a save writes, which repeat over many rows.

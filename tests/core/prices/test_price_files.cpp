@@ -79,25 +79,22 @@ TEST(PriceFiles, LinesAreReadFromTheFile)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(PriceFiles, TextsSplitIntoFieldsEndedBySeparators)
+TEST(PriceFiles, FieldsEndAtTheirSeparators)
 {
     const struct {
-        const char *text;
-        QStringList fields;
+        const char *line;
+        int position;
+        const char *field;
     } cases[] = {
-        {"NHY,,123.5", {"NHY", "", "123.5"}},
-        {"NHY,,123.5,", {"NHY", "", "123.5"}},
-        {",,", {"", ""}},
-        {"", {""}},
+        {"NHY,,123.5", 1, "NHY"}, {"NHY,,123.5", 2, ""},      {"NHY,,123.5", 3, "123.5"},
+        {"NHY,,123.5,", 3, "123.5"}, {"NHY,,123.5,", 4, ""}, {",,", 2, ""},
+        {"", 1, ""},               {"a,b", 0, ""},          {"a,b", 3, ""},
+        {"NHY ,1", 1, "NHY "},
     };
-    for (const auto &c : cases) {
-        const QStringList fields = SplitToFields(QString::fromLatin1(c.text), QLatin1Char(','));
-        EXPECT_EQ(fields, c.fields) << c.text;
-    }
-    const QStringList fields{QStringLiteral("a"), QStringLiteral("b")};
-    EXPECT_EQ(FieldAt(fields, 2), QStringLiteral("b"));
-    EXPECT_EQ(FieldAt(fields, 0), QString());
-    EXPECT_EQ(FieldAt(fields, 3), QString());
+    for (const auto &c : cases)
+        EXPECT_EQ(FieldAt(QString::fromLatin1(c.line), QLatin1Char(','), c.position).toString(),
+                  QLatin1String(c.field))
+            << c.line << " " << c.position;
 }
 
 TEST(PriceFiles, FixedColumnWordsStartAtOrAfterTheirColumn)

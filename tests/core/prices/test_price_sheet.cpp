@@ -251,6 +251,33 @@ TEST(PriceSheet, AFailedRowIsRetriedIgnoredOrAbortsTheWholeSave)
     }
 }
 
+TEST(PriceSheet, ALargeSaveStoresAsRowByRowAndAsksOnlyAboutTheFailedRow)
+{
+    // Enough rows that they are written many to a statement, with a failure among them.
+    Rows sheet;
+    QStringList expected;
+    for (int day = 0; day < 250; ++day) {
+        const QDate date = QDate(2003, 1, 1).addDays(day);
+        sheet.append({date.toString("dd.MM.yyyy"), QString::number(100 + day), "NHY"});
+        if (day == 120)
+            sheet.append({date.toString("dd.MM.yyyy"), "1", "BAD"});
+        expected << date.toString(Qt::ISODate) + "=" + QString::number(day == 0 ? 7 : 100 + day);
+    }
+    sheet.append({"01.01.2003", "7", "NHY"});
+    TestPortfolio p;
+    PortfolioBuilder(*p.session).security("NHY", "Hydro", "5");
+    refuseSymbol(history(p), "BAD");
+    p.prompter.failureChoices = {FailureChoice::Ignore};
+
+    const PriceSaveResult result = SaveRecords(*p.session, sheet, RegisterUpdate::WithRegister);
+
+    EXPECT_EQ(result.outcome, PriceSaveResult::Outcome::Saved);
+    EXPECT_EQ(result.saved, 251);
+    EXPECT_EQ(storedRates(p, "NHY"), expected);
+    EXPECT_EQ(p.prompter.messages.size(), 1);
+    EXPECT_EQ(security(p, "NHY").KURS, 7);
+}
+
 TEST(PriceSheet, AStoppedSaveWritesNothing)
 {
     TestPortfolio p;
