@@ -400,7 +400,18 @@ QString MonthAbbreviation(int month)
 
 QString IsoDate(QDate d)
 {
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+    if (!d.isValid())
+        return {};
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return d.toString(Qt::ISODate);
+    // Written digit by digit: every stored date passes here, and a formatted text costs far more.
+    const char16_t text[] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-',
+                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'-',
+                             char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), std::size(text));
 }
 
 QDate DateFromIso(const QString &text)

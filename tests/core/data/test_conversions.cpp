@@ -109,6 +109,9 @@ TEST(ConversionsIsoDate, RoundTripsAndRejects)
 {
     EXPECT_EQ(IsoDate(QDate(2002, 3, 5)), QStringLiteral("2002-03-05"));
     EXPECT_EQ(IsoDate(QDate()), QString());
+    for (const QDate date : {QDate(1, 1, 1), QDate(99, 12, 31), QDate(1899, 12, 30), QDate(2024, 2, 29),
+                             QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(0, 6, 1), QDate(-44, 3, 15)})
+        EXPECT_EQ(IsoDate(date), date.toString(Qt::ISODate)) << date.toJulianDay();
     EXPECT_EQ(DateFromIso(QStringLiteral("2002-03-05")), QDate(2002, 3, 5));
     EXPECT_FALSE(DateFromIso(QStringLiteral("05.03.2002")).isValid());
 }
