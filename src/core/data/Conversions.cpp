@@ -416,6 +416,13 @@ QString IsoDate(QDate d)
 
 QDate DateFromIso(const QString &text)
 {
+    // Stored dates are read digit by digit; any other form is left to Qt's reader.
+    const auto digit = [&text](qsizetype i) { return text.at(i).unicode() - u'0'; };
+    const auto isDigit = [&](qsizetype i) { return digit(i) >= 0 && digit(i) <= 9; };
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && isDigit(0) && isDigit(1) && isDigit(2)
+        && isDigit(3) && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9))
+        return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                     digit(8) * 10 + digit(9));
     return QDate::fromString(text, Qt::ISODate);
 }
 

@@ -114,6 +114,10 @@ TEST(ConversionsIsoDate, RoundTripsAndRejects)
         EXPECT_EQ(IsoDate(date), date.toString(Qt::ISODate)) << date.toJulianDay();
     EXPECT_EQ(DateFromIso(QStringLiteral("2002-03-05")), QDate(2002, 3, 5));
     EXPECT_FALSE(DateFromIso(QStringLiteral("05.03.2002")).isValid());
+    for (const char *text : {"2024-02-29", "2023-02-29", "0000-01-01", "2002-13-01", "2002-00-10", "2002-3-05",
+                             "2002/03/05", "2002-03-05T10:00", "20020305", "２002-03-05", ""})
+        EXPECT_EQ(DateFromIso(QString::fromUtf8(text)), QDate::fromString(QString::fromUtf8(text), Qt::ISODate))
+            << text;
 }
 
 TEST(ConversionsNumberOrZero, ReadsNumbersStrictlyInTheNotation)
