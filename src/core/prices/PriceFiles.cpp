@@ -6,7 +6,9 @@
 #include "data/Schema.h"
 
 #include <QFile>
-#include <QSet>
+#include <QByteArrayView>
+#include <QHash>
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -19,6 +21,28 @@ QStringView withoutTrailingSpaces(QStringView text)
     while (end > 0 && text.at(end - 1) == kSpace)
         --end;
     return text.left(end);
+}
+
+// The lines of a text: a line feed ends a line and carriage returns are dropped wherever they
+// stand; the empty piece after the last line feed is no line. Files run to millions of lines.
+template <typename View, typename Newline, typename ToLine>
+QStringList linesOf(View text, Newline newline, ToLine toLine)
+{
+    QStringList lines;
+    lines.reserve(text.count(newline) + 1);
+    for (qsizetype start = 0;;) {
+        const qsizetype end = text.indexOf(newline, start);
+        QString line = toLine(text.sliced(start, (end < 0 ? text.size() : end) - start));
+        if (line.contains(QLatin1Char('\r')))
+            line.remove(QLatin1Char('\r'));
+        lines.append(line);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 // The first rate text, in the layout's order, that reads as a number other than zero.
@@ -166,19 +190,7 @@ PriceFileLayout LayoutOf(const FileFormat &format)
 
 QStringList PriceFileLines(const QString &text)
 {
-    // A line feed ends a line and carriage returns are dropped wherever they stand; the empty
-    // piece after the last line feed is no line.
-    QStringList lines;
-    lines.reserve(text.count(QLatin1Char('\n')) + 1);
-    for (const QStringView piece : QStringView(text).tokenize(u'\n')) {
-        QString line = piece.toString();
-        if (line.contains(QLatin1Char('\r')))
-            line.remove(QLatin1Char('\r'));
-        lines.append(line);
-    }
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
+    return linesOf(QStringView(text), QLatin1Char('\n'), [](QStringView line) { return line.toString(); });
 }
 
 QStringList ReadPriceFileLines(const QString &path, QString *error)
@@ -189,7 +201,12 @@ QStringList ReadPriceFileLines(const QString &path, QString *error)
             *error = file.errorString();
         return {};
     }
-    return PriceFileLines(decodeLegacyText(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    // Plain ASCII, as price files mostly are, reads the same in every encoding the files come in;
+    // its lines are made straight from the bytes, without the whole text in between.
+    if (std::none_of(bytes.cbegin(), bytes.cend(), [](char b) { return (uchar(b) & 0x80) != 0; }))
+        return linesOf(QByteArrayView(bytes), '\n', [](QByteArrayView line) { return QString::fromLatin1(line); });
+    return PriceFileLines(decodeLegacyText(bytes));
 }
 
 QStringView FieldAt(QStringView line, QChar separator, int position)
@@ -227,8 +244,12 @@ QVector<PriceFileRow> ReadPriceFile(const QStringList &lines, const FileFormat &
                                     const QStringList &listedSymbols)
 {
     const Positions p = positionsOf(format);
-    // A file of many lines is matched against a list of many symbols.
-    const QSet<QString> listed(listedSymbols.cbegin(), listedSymbols.cend());
+    // A file of many lines is matched against a list of many symbols; a row takes the listed
+    // symbol's own text, so that a million rows hold no copies of it.
+    QHash<QStringView, QString> listed;
+    listed.reserve(listedSymbols.size());
+    for (const QString &symbol : listedSymbols)
+        listed.insert(symbol, symbol);
     QVector<PriceFileRow> rows;
     rows.reserve(lines.size());
     QDate currentDate;
@@ -268,13 +289,13 @@ QVector<PriceFileRow> ReadPriceFile(const QStringList &lines, const FileFormat &
             const QStringView code = withoutTrailingSpaces(FieldAt(line, comma, 1));
             if (!code.startsWith(QLatin1String("NO")))
                 break;
-            const QString symbol = code.sliced(2).toString();
-            if (!listed.contains(symbol))
+            const auto symbol = listed.constFind(code.sliced(2));
+            if (symbol == listed.constEnd())
                 break;
             rows.append({currentDate,
                          firstRate({FieldAt(line, comma, p.last), FieldAt(line, comma, p.high),
                                     FieldAt(line, comma, p.low)}),
-                         symbol.toUpper()});
+                         symbol->toUpper()});
             break;
         }
         }

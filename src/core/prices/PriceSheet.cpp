@@ -129,11 +129,12 @@ private:
     PriceTable &m_table;
 };
 
-// The prices in the order they are written: symbol by symbol in key order, each symbol's rows in
-// their own order. A file lists every symbol under each date; written so, each row would land on
-// another page of the history's key, while rows of one symbol written together land on the same
-// one. Keeping each symbol's order keeps which of its rows is stored last.
-QVector<PriceToSave> inSymbolOrder(const QVector<PriceToSave> &prices)
+// The positions of the prices in the order they are written: symbol by symbol in key order,
+// each symbol's rows in their own order. A file lists every symbol under each date; written so,
+// each row would land on another page of the history's key, while rows of one symbol written
+// together land on the same one. Keeping each symbol's order keeps which of its rows is stored
+// last.
+QVector<qsizetype> symbolBySymbol(const QVector<PriceToSave> &prices)
 {
     // Each symbol gets a number in the order met, the numbers a rank in key order, and the rows
     // are counted into place by rank: no sort of a million rows.
@@ -160,19 +161,40 @@ QVector<PriceToSave> inSymbolOrder(const QVector<PriceToSave> &prices)
     for (const qsizetype number : std::as_const(numberOfRow))
         ++next[rank.at(number) + 1];
     std::partial_sum(next.begin(), next.end(), next.begin());
-    QVector<PriceToSave> ordered(prices.size());
+    QVector<qsizetype> order(prices.size());
     for (qsizetype i = 0; i < prices.size(); ++i)
-        ordered[next[rank.at(numberOfRow.at(i))]++] = prices.at(i);
-    return ordered;
+        order[next[rank.at(numberOfRow.at(i))]++] = i;
+    return order;
 }
 
+// What a save wrote to the history: how many rows, and each symbol's last row, which the
+// register takes.
+struct StoredPrices {
+    qsizetype count = 0;
+    QHash<QString, PriceToSave> lastOfSymbol;
+
+    void add(const PriceToSave &price)
+    {
+        ++count;
+        lastOfSymbol.insert(price.symbol, price);
+    }
+    // Rows written in order, a symbol's rows together.
+    void addAll(std::span<const PriceToSave> prices)
+    {
+        count += qsizetype(prices.size());
+        for (std::size_t i = 0; i < prices.size(); ++i)
+            if (i + 1 == prices.size() || prices[i + 1].symbol != prices[i].symbol)
+                lastOfSymbol.insert(prices[i].symbol, prices[i]);
+    }
+};
+
 // Stores one price, asking what to do when it fails; false when the save is to stop.
-bool storeAsking(Session &session, PriceTable &table, const PriceToSave &price, QVector<PriceToSave> &saved)
+bool storeAsking(Session &session, PriceTable &table, const PriceToSave &price, StoredPrices &stored)
 {
     for (;;) {
         try {
             table.storeRate(price.symbol, price.date, price.rate);
-            saved.append(price);
+            stored.add(price);
             return true;
         } catch (const DbError &error) {
             // A failure that ended the transaction leaves nothing to retry or go on with.
@@ -193,34 +215,38 @@ constexpr qsizetype kRowsPerStretch = 1000;
 static_assert(kRowsPerStretch % kProgressEvery == 0, "stretches start where progress is reported");
 
 // Writes the rows to the history in one transaction; false when the save was aborted or
-// stopped, and then nothing is written. `saved` gets the rows written.
+// stopped, and then nothing is written. `stored` gets what was written.
 bool storeInHistory(Session &session, const QVector<PriceToSave> &prices, const PriceProgress &progress,
-                    QVector<PriceToSave> &saved)
+                    StoredPrices &stored)
 {
     Database &history = historyOf(session);
     PriceTable table(history);
     const PagesHeld pages(table, prices.size());
     CommandScope scope(history);
-    saved.reserve(prices.size());
-    const QVector<PriceToSave> ordered = inSymbolOrder(prices);
-    for (qsizetype start = 0; start < ordered.size(); start += kRowsPerStretch) {
-        const auto stretch = std::span(ordered).subspan(start, std::min(kRowsPerStretch, ordered.size() - start));
+    const QVector<qsizetype> order = symbolBySymbol(prices);
+    QVector<PriceToSave> stretch;
+    stretch.reserve(kRowsPerStretch);
+    for (qsizetype start = 0; start < order.size(); start += kRowsPerStretch) {
+        stretch.clear();
+        for (qsizetype i = start; i < std::min(start + kRowsPerStretch, order.size()); ++i)
+            stretch.append(prices.at(order.at(i)));
         // Progress is heard as often as row by row; a stop writes nothing, however far ahead.
-        for (qsizetype i = start; i < start + qsizetype(stretch.size()); i += kProgressEvery) {
-            const PriceToSave &price = ordered.at(i);
-            if (!goesOn(progress, i, [&] { return statusOf(price.symbol, DateText(price.date, session.notation)); }))
+        for (qsizetype i = 0; i < stretch.size(); i += kProgressEvery) {
+            const PriceToSave &price = stretch.at(i);
+            if (!goesOn(progress, start + i,
+                        [&] { return statusOf(price.symbol, DateText(price.date, session.notation)); }))
                 return false;
         }
         try {
             table.storeRates(stretch);
-            saved.append(QVector<PriceToSave>(stretch.begin(), stretch.end()));
+            stored.addAll(stretch);
             continue;
         } catch (const DbError &) {
             if (sqlite3_get_autocommit(history.handle()))
                 throw;
         }
-        for (const PriceToSave &price : stretch)
-            if (!storeAsking(session, table, price, saved))
+        for (const PriceToSave &price : std::as_const(stretch))
+            if (!storeAsking(session, table, price, stored))
                 return false;
     }
     scope.commit();
@@ -229,12 +255,8 @@ bool storeInHistory(Session &session, const QVector<PriceToSave> &prices, const 
 
 // Each saved symbol's security takes the rate and date of the symbol's last saved row; returns
 // the securities set.
-int updateRegister(Session &session, const QVector<PriceToSave> &saved)
+int updateRegister(Session &session, const QHash<QString, PriceToSave> &lastOfSymbol)
 {
-    QHash<QString, PriceToSave> lastOfSymbol;
-    for (const PriceToSave &price : saved)
-        lastOfSymbol.insert(symbolKey(price.symbol), price);
-
     Database &portfolio = *session.MainDatabase;
     CommandScope scope(portfolio);
     RegisterTable register_(portfolio);
@@ -397,16 +419,16 @@ PriceSaveResult SaveRecords(Session &session, const QVector<PriceSheetRow> &rows
                             const PriceProgress &progress)
 {
     PriceSaveResult result;
-    QVector<PriceToSave> saved;
-    if (!storeInHistory(session, PricesToSave(rows, session.today(), session.notation), progress, saved)) {
+    StoredPrices stored;
+    if (!storeInHistory(session, PricesToSave(rows, session.today(), session.notation), progress, stored)) {
         result.outcome = PriceSaveResult::Outcome::Aborted;
         return result;
     }
-    result.saved = int(saved.size());
-    if (update == RegisterUpdate::HistoryOnly || saved.isEmpty())
+    result.saved = int(stored.count);
+    if (update == RegisterUpdate::HistoryOnly || stored.count == 0)
         return result;
     try {
-        result.registerUpdated = updateRegister(session, saved);
+        result.registerUpdated = updateRegister(session, stored.lastOfSymbol);
     } catch (const DbError &error) {
         result.registerFailure = error.message();
     }

@@ -57,10 +57,20 @@ TEST(PriceFiles, LinesEndAtLineFeedsAndDropEveryCarriageReturn)
         {"NHY,1\rSTL,2", {"NHY,1STL,2"}},
         {"a\n\nb\n", {"a", "", "b"}},
         {"\n", {""}},
+        {"a\n\r", {"a"}},
         {"", {}},
     };
-    for (const auto &c : cases)
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kurser.txt"));
+    for (const auto &c : cases) {
         EXPECT_EQ(PriceFileLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+        // A file of plain ASCII is split straight from its bytes, by the same rule.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        EXPECT_EQ(ReadPriceFileLines(path), c.lines) << c.text;
+    }
 }
 
 TEST(PriceFiles, LinesAreReadFromTheFile)
