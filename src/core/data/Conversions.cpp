@@ -448,6 +448,19 @@ QString GeneralNumber(double v, const Notation &n)
         return QString::number(qint64(v));
     // Fifteen significant digits, as numbers are written in general: the noise of binary
     // arithmetic (0.1 + 0.2) does not reach a text box, while any typed value comes back as typed.
+    // The shortest exact form of a number with no more digits than that is already the rounded
+    // one; most numbers are so, and a sheet of a million prices is written here.
+    std::array<char, 400> exact;
+    const auto exactEnd = std::to_chars(exact.data(), exact.data() + exact.size(), v, std::chars_format::fixed).ptr;
+    const auto firstSignificant = std::find_if(exact.data(), exactEnd, [](char c) { return c >= '1' && c <= '9'; });
+    if (exactEnd - firstSignificant <= 15 + 1) {
+        const auto digits = std::count_if(firstSignificant, exactEnd, [](char c) { return c >= '0' && c <= '9'; });
+        if (digits <= 15) {
+            QString text = QString::fromLatin1(exact.data(), exactEnd - exact.data());
+            text.replace(QLatin1Char('.'), n.decimalMark);
+            return text;
+        }
+    }
     std::array<char, 32> buffer{};
     const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
                                        std::chars_format::scientific, 14);
