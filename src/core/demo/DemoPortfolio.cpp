@@ -39,21 +39,28 @@ struct DemoSecurity {
     const char *name;
     const char *taxCode;  // the share type, by its tax code
     double firstRate;     // the rate the weekly walk starts from
+    double nominal;       // the face value per share
 };
 
 const std::vector<DemoSecurity> &demoSecurities()
 {
     static const std::vector<DemoSecurity> securities = {
-        {"EQNR", "Equinor", "A7", 180},           {"DNB", "DNB Bank", "A2", 165},
-        {"NHY", "Norsk Hydro", "A4", 46},         {"TEL", "Telenor", "A5", 142},
-        {"ORK", "Orkla", "A3", 84},               {"MOWI", "Mowi", "A10", 172},
-        {"YAR", "Yara International", "A4", 410}, {"SCHA", "Schibsted A", "A6", 310},
-        {"FRO", "Frontline", "A8", 58},           {"KOG", "Kongsberg Gruppen", "A4", 176},
-        {"ENTRA", "Entra", "A1", 186},            {"NAS", "Norwegian Air Shuttle", "A9", 12},
-        {"FJVEST", "Fjordbank Vest", "A2", 120},  {"FJNORD", "Fjordbank Nord", "A2", 64},
-        {"VOLVB", "Volvo B", "C", 205},           {"ERICB", "Ericsson B", "C", 104},
+        {"EQNR", "Equinor", "A7", 180, 2.5},           {"DNB", "DNB Bank", "A2", 165, 12.5},
+        {"NHY", "Norsk Hydro", "A4", 46, 1.1},         {"TEL", "Telenor", "A5", 142, 6},
+        {"ORK", "Orkla", "A3", 84, 1.25},              {"MOWI", "Mowi", "A10", 172, 7.5},
+        {"YAR", "Yara International", "A4", 410, 1.7}, {"SCHA", "Schibsted A", "A6", 310, 0.5},
+        {"FRO", "Frontline", "A8", 58, 1},             {"KOG", "Kongsberg Gruppen", "A4", 176, 1.25},
+        {"ENTRA", "Entra", "A1", 186, 1},              {"NAS", "Norwegian Air Shuttle", "A9", 12, 0.1},
+        {"FJVEST", "Fjordbank Vest", "A2", 120, 20},   {"FJNORD", "Fjordbank Nord", "A2", 64, 10},
+        {"VOLVB", "Volvo B", "C", 205, 1.2},           {"ERICB", "Ericsson B", "C", 104, 5},
     };
     return securities;
+}
+
+// A made-up organisation number, nine digits, one per security of the demo.
+QString organisationNumber(int index)
+{
+    return QString::number(990000101 + 1001 * index);
 }
 
 const QString kMerged = QStringLiteral("FJORD");
@@ -130,23 +137,29 @@ public:
 
     void securities()
     {
+        int index = 0;
         for (const DemoSecurity &security : demoSecurities()) {
             const QString ticker = QString::fromLatin1(security.ticker);
             RegisterRecord record = NewRegisterRecord();
             record.Ticker = ticker;
-            record.Beskrivelse = QString::fromUtf8(security.name);
-            for (const ShareType &type : ShareTypes())
-                if (type.taxCode == QLatin1String(security.taxCode)) {
-                    record.Aksjetype = type.text;
-                    record.SkattKode = type.taxCode;
-                }
-            record.LinkType = kUserDefinedLink;
-            record.LinkString = QStringLiteral("https://www.example.no/kurs/") + ticker;
+            describe(record, security, index++);
             if (record.SkattKode != QLatin1String("C"))
                 addRisk(record, security.firstRate);
             const SaveResult saved = SaveSecurity(m_session, record, nullptr, false);
             require(saved.step == SaveStep::Saved, QStringLiteral("Verdipapir ") + ticker, saved.message);
         }
+    }
+
+    // The merger makes the new bank a bare record; it is given a name, share type, face value
+    // and link as a user would give them.
+    void describeMerged()
+    {
+        const DemoSecurity merged{"FJORD", "Fjordbank", "A2", 0, 20};
+        ResultSet records = FindSecurity(*m_session.MainDatabase, kMerged);
+        RegisterRecord record = ReadRegisterRecord(records, m_session);
+        describe(record, merged, int(demoSecurities().size()));
+        const SaveResult saved = SaveSecurity(m_session, record, &records, false);
+        require(saved.step == SaveStep::Saved, QStringLiteral("Verdipapir ") + kMerged, saved.message);
     }
 
     void buy(const QString &ticker, QDate date, double antall)
@@ -240,24 +253,28 @@ public:
                 QStringLiteral("Kurser"), saved.registerFailure);
     }
 
-    // The year-end rate of the last year and the tax value the "100%" button makes of it, for
-    // the wealth in the tax summary.
+    // The year-end rates of the last two years and the tax value the "100%" button makes of the
+    // last, for the wealth in the tax summary; the rate of the year before is where last year's
+    // latent result starts for the lots bought before it.
     void yearEndRates()
     {
         const QDate yearEnd = m_calendar.on(3, 12, 31);
+        const QDate yearBefore = mondayOf(m_calendar.on(2, 12, 31));
         for (const auto &[ticker, weeks] : m_walk.rates()) {
             if (ticker == kIndex || weeks.rbegin()->first < mondayOf(yearEnd))
                 continue;
             ResultSet records = FindSecurity(*m_session.MainDatabase, ticker);
             RegisterRecord form = ReadRegisterRecord(records, m_session);
             form.Årskurs = GeneralNumber(weeks.rbegin()->second, m_n);
+            form.Fjor = GeneralNumber(m_walk.rate(ticker, yearBefore), m_n);
             form.Omregnet = TaxValueFromYearPrice(form.Årskurs, 1, m_session);
             const SaveResult saved = SaveSecurity(m_session, form, &records, false);
             require(saved.step == SaveStep::Saved, QStringLiteral("Verdipapir ") + ticker, saved.message);
         }
     }
 
-    // The last of the demo's years as the settings' period, and a brokerage for every trade.
+    // The last of the demo's years as the settings' period, a brokerage for every trade, and the
+    // investor's name and tax rates for the tax summary.
     void settings(int lastYear)
     {
         SettingsForm form = ReadSettingsForm(m_session);
@@ -265,11 +282,28 @@ public:
         form.Slutt_Dato = DateText(QDate(lastYear, 12, 31), m_n);
         form.Min_Kurtasje = GeneralNumber(95, m_n);
         form.Kurtasje_Prosent = GeneralNumber(0.05, m_n);
+        form.Firmanavn = QStringLiteral("Kari Nordmann");
+        form.InntektProsent = GeneralNumber(37.84, m_n);
+        form.FormueProsent = GeneralNumber(1, m_n);
         const QString refusal = SaveSettingsForm(m_session, form);
         require(refusal.isEmpty(), QStringLiteral("Faste data"), refusal);
     }
 
 private:
+    void describe(RegisterRecord &record, const DemoSecurity &security, int index)
+    {
+        record.Beskrivelse = QString::fromUtf8(security.name);
+        for (const ShareType &type : ShareTypes())
+            if (type.taxCode == QLatin1String(security.taxCode)) {
+                record.Aksjetype = type.text;
+                record.SkattKode = type.taxCode;
+            }
+        record.Foretagsnummer = organisationNumber(index);
+        record.Pålydende = GeneralNumber(security.nominal, m_n);
+        record.LinkType = kUserDefinedLink;
+        record.LinkString = QStringLiteral("https://www.example.no/kurs/") + record.Ticker;
+    }
+
     // Two yearly RISK amounts, a small share of the security's first rate.
     void addRisk(RegisterRecord &record, double firstRate)
     {
@@ -377,6 +411,7 @@ void writeDemo(Session &session)
     demo.sell(QStringLiteral("EQNR"), on(2, 8, 16), 150);
     demo.action(ActionKind::Fusjon, calendar.merger(), QStringLiteral("FJVEST"), QStringLiteral("FJNORD"), 1, 0.5,
                 kMerged);
+    demo.describeMerged();
     demo.buy(QStringLiteral("NHY"), on(2, 11, 15), 200);
     demo.buy(QStringLiteral("ENTRA"), on(2, 11, 15), 100);
 

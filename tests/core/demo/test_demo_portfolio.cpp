@@ -4,6 +4,8 @@
 
 #include "demo/DemoPortfolio.h"
 #include "lots/ActionExecution.h"
+#include "reports/Reports.h"
+#include "reports/TaxSummary.h"
 #include "settings/Portfolio.h"
 #include "settings/Settings.h"
 
@@ -52,6 +54,40 @@ TEST(DemoPortfolio, FillsAnEmptyPortfolioWithBalancedBooksOfEveryKind)
     EXPECT_EQ(events.size(), 4) << events.join(QLatin1Char(',')).toStdString();
     EXPECT_GT(count(*portfolio.session->HistoryDatabase, QStringLiteral("SELECT COUNT(*) FROM History")), 1000);
     EXPECT_EQ(ReadSettingsForm(*portfolio.session).Start_Dato, QStringLiteral("01.01.2023"));
+}
+
+// Last year's tax figures come out of the demo of every kind: gains and losses, tax at the
+// investor's rates, wealth, a latent result measured from the rate of the year-end before, and
+// the organisation number and face value on every tax line.
+TEST(DemoPortfolio, GivesLastYearsTaxReportsEveryFigure)
+{
+    DemoFolder portfolio;
+    ASSERT_EQ(portfolio.filled, QString());
+    Session &session = *portfolio.session;
+    const QString lastYear = QString::number(kAfterDemo.year() - 1);
+
+    portfolio.prompter.expectInput(kTaxYearQuestion.id, lastYear);
+    const TaxSummaryFigures summary = LagSkatteoppsummering(session);
+    EXPECT_EQ(summary.year, kAfterDemo.year() - 1);
+    for (const double figure : {summary.wealth, summary.gains, summary.losses, summary.brokerage, summary.incomeTax,
+                                summary.wealthTax, summary.latentResult, summary.latentTax})
+        EXPECT_NE(figure, 0);
+
+    const auto report = [&](const QString &name) {
+        portfolio.prompter.expectInput(kTaxYearQuestion.id, lastYear);
+        RequestReport(session, name);
+        return LagRapport(session, ReportPeriodFromSettings(session));
+    };
+    const ReportGrid latent = report(report::LatentResultat);
+    ASSERT_LT(latent.firstDataRow, latent.dataRowsEnd);
+    for (int row = latent.firstDataRow; row < latent.dataRowsEnd; ++row)
+        EXPECT_NE(latent.rows[row][4], QStringLiteral("0,00")) << latent.rows[row].join(QLatin1Char('|')).toStdString();
+
+    const ReportGrid detail = report(report::DetaljertTilSelvangivelse);
+    ASSERT_LT(detail.firstDataRow, detail.dataRowsEnd);
+    for (int row = detail.firstDataRow; row < detail.dataRowsEnd; ++row)
+        for (const int column : {1, 2, 5})
+            EXPECT_FALSE(detail.rows[row][column].isEmpty()) << detail.rows[row].join(QLatin1Char('|')).toStdString();
 }
 
 TEST(DemoPortfolio, IsTheSameEveryTime)
