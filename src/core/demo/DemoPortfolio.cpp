@@ -69,7 +69,8 @@ const QString kMerged = QStringLiteral("FJORD");
 const QString kIndex = QStringLiteral("OSEBX");
 
 // The demo's three years end with the year before today, so that the tax reports' last year
-// holds its sales; a date is given by the demo's year (1 to 3), month and day.
+// holds its sales; a date is given by the demo's year (1 to 3, and 4 for today's year), month
+// and day.
 struct DemoCalendar {
     int firstYear;
     QDate on(int year, int month, int day) const { return QDate(firstYear + year - 1, month, day); }
@@ -83,18 +84,21 @@ QDate mondayOf(QDate date)
     return date.addDays(1 - date.dayOfWeek());
 }
 
-// The weekly rates: a random walk per security from a fixed seed, the Monday of each week.
-// The merged bank's rates start at the merger; the split and the bonus issue lower the rates
-// after them as they lower the price per share.
+// The weekly rates: a random walk per security from a fixed seed, the Monday of each week,
+// from the week of the first year's New Year's Day (so that every day of the demo has a rate at
+// or before it) to the end of today's year (so that the walk is the same all year; the price
+// history keeps the weeks up to today). The merged bank's rates start at the merger; the split
+// and the bonus issue lower the rates after them as they lower the price per share.
 class RateWalk {
 public:
     explicit RateWalk(const DemoCalendar &calendar) : m_calendar(calendar)
     {
         QRandomGenerator random(20210104);
+        const QDate start = mondayOf(calendar.on(1, 1, 1));
         for (const DemoSecurity &security : demoSecurities())
-            walk(random, QString::fromLatin1(security.ticker), security.firstRate, mondayOf(calendar.on(1, 1, 4)));
+            walk(random, QString::fromLatin1(security.ticker), security.firstRate, start);
         walk(random, kMerged, 150, mondayOf(calendar.merger()));
-        walk(random, kIndex, 1000, mondayOf(calendar.on(1, 1, 4)));
+        walk(random, kIndex, 1000, start);
     }
 
     // The rate of the week the date falls in.
@@ -110,7 +114,7 @@ private:
     {
         const bool merging = ticker == QLatin1String("FJVEST") || ticker == QLatin1String("FJNORD");
         double level = first;
-        for (QDate week = from; week <= m_calendar.on(3, 12, 31); week = week.addDays(7)) {
+        for (QDate week = from; week <= m_calendar.on(4, 12, 31); week = week.addDays(7)) {
             if (merging && week > m_calendar.merger())
                 break;
             double rate = level;
@@ -239,7 +243,7 @@ public:
         require(refusal.isEmpty(), QStringLiteral("Kontopost ") + form.Transnummer, refusal);
     }
 
-    // The weekly rates into the price history; each security takes its last rate.
+    // The weekly rates up to today into the price history; each security takes its last rate.
     void prices()
     {
         if (!m_session.HistoryDatabase)
@@ -247,7 +251,8 @@ public:
         QVector<PriceSheetRow> sheet;
         for (const auto &[ticker, weeks] : m_walk.rates())
             for (const auto &[week, rate] : weeks)
-                sheet.append({DateText(week, m_n), GeneralNumber(rate, m_n), ticker});
+                if (week <= m_session.today())
+                    sheet.append({DateText(week, m_n), GeneralNumber(rate, m_n), ticker});
         const PriceSaveResult saved = SaveRecords(m_session, sheet, RegisterUpdate::WithRegister);
         require(saved.outcome == PriceSaveResult::Outcome::Saved && saved.registerFailure.isEmpty(),
                 QStringLiteral("Kurser"), saved.registerFailure);
@@ -265,7 +270,7 @@ public:
                 continue;
             ResultSet records = FindSecurity(*m_session.MainDatabase, ticker);
             RegisterRecord form = ReadRegisterRecord(records, m_session);
-            form.Årskurs = GeneralNumber(weeks.rbegin()->second, m_n);
+            form.Årskurs = GeneralNumber(m_walk.rate(ticker, yearEnd), m_n);
             form.Fjor = GeneralNumber(m_walk.rate(ticker, yearBefore), m_n);
             form.Omregnet = TaxValueFromYearPrice(form.Årskurs, 1, m_session);
             const SaveResult saved = SaveSecurity(m_session, form, &records, false);

@@ -1,8 +1,8 @@
 #pragma once
 // The demo portfolio: a small made-up portfolio written into an empty portfolio through the
 // same operations the windows and fyrval-cli use, so that every window and report has data to
-// show. It covers the three years before today's and is the same for every today in one year:
-// fixed days, quantities and a seeded price walk.
+// show. Its trades cover the three years before today's and are the same for every today in
+// one year: fixed days, quantities and a seeded price walk; the weekly rates run on to today.
 //
 // Fourteen Norwegian securities (two of them merge into a fifteenth) and two Swedish ones, with
 // share types, organisation numbers, face values, RISK entries and a link text; purchases in

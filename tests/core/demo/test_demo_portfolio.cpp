@@ -3,6 +3,7 @@
 #include "TestFolder.h"
 
 #include "demo/DemoPortfolio.h"
+#include "data/Schema.h"
 #include "lots/ActionExecution.h"
 #include "reports/Reports.h"
 #include "reports/TaxSummary.h"
@@ -53,6 +54,17 @@ TEST(DemoPortfolio, FillsAnEmptyPortfolioWithBalancedBooksOfEveryKind)
         events << HendelseTekst(event, portfolio.session->notation);
     EXPECT_EQ(events.size(), 4) << events.join(QLatin1Char(',')).toStdString();
     EXPECT_GT(count(*portfolio.session->HistoryDatabase, QStringLiteral("SELECT COUNT(*) FROM History")), 1000);
+    // Every security has a rate on the first year's New Year's Day, and the last rates are of
+    // today's week.
+    Database &history = *portfolio.session->HistoryDatabase;
+    const auto rateDate = [&](const char *aggregate) {
+        return history.scalar(QStringLiteral("SELECT %1(%2) FROM %3")
+                                  .arg(QLatin1String(aggregate), db::History::RateDate, db::History::table))
+            .toDate();
+    };
+    EXPECT_LE(rateDate("MIN"), QDate(kAfterDemo.year() - 3, 1, 1));
+    EXPECT_GT(rateDate("MAX"), kAfterDemo.addDays(-7));
+    EXPECT_LE(rateDate("MAX"), kAfterDemo);
     EXPECT_EQ(ReadSettingsForm(*portfolio.session).Start_Dato, QStringLiteral("01.01.2023"));
 }
 
