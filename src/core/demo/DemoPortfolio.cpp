@@ -52,7 +52,8 @@ const std::vector<DemoSecurity> &demoSecurities()
         {"FRO", "Frontline", "A8", 58, 1},             {"KOG", "Kongsberg Gruppen", "A4", 176, 1.25},
         {"ENTRA", "Entra", "A1", 186, 1},              {"NAS", "Norwegian Air Shuttle", "A9", 12, 0.1},
         {"FJVEST", "Fjordbank Vest", "A2", 120, 20},   {"FJNORD", "Fjordbank Nord", "A2", 64, 10},
-        {"VOLVB", "Volvo B", "C", 205, 1.2},           {"ERICB", "Ericsson B", "C", 104, 5},
+        // The tax report knows a foreign share by the country code its ticker begins with.
+        {"SE-VOLVB", "Volvo B", "C", 205, 1.2},        {"SE-ERICB", "Ericsson B", "C", 104, 5},
     };
     return securities;
 }
@@ -279,7 +280,7 @@ public:
     }
 
     // The last of the demo's years as the settings' period, a brokerage for every trade, and the
-    // investor's name and tax rates for the tax summary.
+    // investor's name, tax rates and Akelius code for the tax summary and the Akelius export.
     void settings(int lastYear)
     {
         SettingsForm form = ReadSettingsForm(m_session);
@@ -290,6 +291,7 @@ public:
         form.Firmanavn = QStringLiteral("Kari Nordmann");
         form.InntektProsent = GeneralNumber(37.84, m_n);
         form.FormueProsent = GeneralNumber(1, m_n);
+        form.AkeliusKode = QStringLiteral("DEMO-0001");
         const QString refusal = SaveSettingsForm(m_session, form);
         require(refusal.isEmpty(), QStringLiteral("Faste data"), refusal);
     }
@@ -385,7 +387,7 @@ void writeDemo(Session &session)
     demo.cash(on(1, 1, 4), 600000);
 
     const QDate start = on(1, 1, 12);
-    for (const char *ticker : {"EQNR", "DNB", "NHY", "TEL", "ORK", "MOWI", "FJVEST", "FJNORD", "VOLVB"})
+    for (const char *ticker : {"EQNR", "DNB", "NHY", "TEL", "ORK", "MOWI", "FJVEST", "FJNORD", "SE-VOLVB"})
         demo.buy(QString::fromLatin1(ticker), start, 100);
     demo.buy(QStringLiteral("NHY"), start, 400);
     demo.buy(QStringLiteral("YAR"), on(1, 3, 16), 40);
@@ -396,7 +398,7 @@ void writeDemo(Session &session)
     demo.buy(QStringLiteral("FRO"), on(1, 5, 11), 500);
     demo.buy(QStringLiteral("ENTRA"), on(1, 5, 11), 100);
     demo.buy(QStringLiteral("NAS"), on(1, 5, 11), 2000);
-    demo.buy(QStringLiteral("ERICB"), on(1, 5, 11), 200);
+    demo.buy(QStringLiteral("SE-ERICB"), on(1, 5, 11), 200);
     demo.dividend(QStringLiteral("EQNR"), on(1, 5, 18), 2.1);
     demo.dividend(QStringLiteral("ORK"), on(1, 4, 20), 2.75);
     demo.buy(QStringLiteral("DNB"), on(1, 9, 14), 100);
@@ -407,7 +409,7 @@ void writeDemo(Session &session)
     demo.cash(on(2, 1, 3), 100000);
     demo.buy(QStringLiteral("EQNR"), on(2, 2, 15), 100);
     demo.buy(QStringLiteral("KOG"), on(2, 2, 15), 40);
-    demo.buy(QStringLiteral("VOLVB"), on(2, 2, 15), 50);
+    demo.buy(QStringLiteral("SE-VOLVB"), on(2, 2, 15), 50);
     demo.dividend(QStringLiteral("DNB"), on(2, 5, 3), 9);
     demo.dividend(QStringLiteral("TEL"), on(2, 5, 10), 9.3);
     demo.dividend(QStringLiteral("YAR"), on(2, 5, 10), 30);
@@ -421,14 +423,16 @@ void writeDemo(Session &session)
     demo.buy(QStringLiteral("ENTRA"), on(2, 11, 15), 100);
 
     demo.buy(QStringLiteral("DNB"), on(3, 2, 14), 50);
-    demo.buy(QStringLiteral("ERICB"), on(3, 2, 14), 300);
+    demo.buy(QStringLiteral("SE-ERICB"), on(3, 2, 14), 300);
     demo.buy(QStringLiteral("YAR"), on(3, 2, 14), 20);
     // The later Telenor lot is sold first, chosen by hand.
     demo.sellFromLot(QStringLiteral("TEL"), on(3, 3, 14), on(1, 9, 14), 80);
+    // Sold before this year's dividend, which then corrects the Swedish shares' cost.
+    demo.sell(QStringLiteral("SE-VOLVB"), on(3, 3, 14), 100);
     demo.action(ActionKind::Justering, calendar.split(), QStringLiteral("KOG"), {}, 1, 5, {});
     demo.dividend(QStringLiteral("DNB"), on(3, 4, 25), 12.5);
     demo.dividend(QStringLiteral("EQNR"), on(3, 5, 16), 6.5);
-    demo.dividend(QStringLiteral("VOLVB"), on(3, 4, 11), 14);
+    demo.dividend(QStringLiteral("SE-VOLVB"), on(3, 4, 11), 14);
     demo.dividend(kMerged, on(3, 5, 16), 5);
     demo.sell(QStringLiteral("DNB"), on(3, 6, 13), 150);
     demo.cash(on(3, 6, 30), -50000);

@@ -8,8 +8,8 @@
 // share types, organisation numbers, face values, RISK entries and a link text; purchases in
 // each of the three years; sales over several lots and one sale allocated by hand; dividends in
 // cash and in shares; a split, a merger and a bonus issue; deposits and a withdrawal; a weekly
-// rate per security and the last two year-end rates; a brokerage rule and tax rates; and the
-// last of the years as the settings' period, the tax reports' last year.
+// rate per security and the last two year-end rates; a brokerage rule, tax rates and an Akelius
+// code; and the last of the years as the settings' period, the tax reports' last year.
 
 #include <QDate>
 #include <QString>

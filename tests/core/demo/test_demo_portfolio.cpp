@@ -69,8 +69,8 @@ TEST(DemoPortfolio, FillsAnEmptyPortfolioWithBalancedBooksOfEveryKind)
 }
 
 // Last year's tax figures come out of the demo of every kind: gains and losses, tax at the
-// investor's rates, wealth, a latent result measured from the rate of the year-end before, and
-// the organisation number and face value on every tax line.
+// investor's rates, wealth, a latent result measured from the rate of the year-end before, the
+// organisation number and face value on every tax line, and a dividend correction.
 TEST(DemoPortfolio, GivesLastYearsTaxReportsEveryFigure)
 {
     DemoFolder portfolio;
@@ -97,9 +97,15 @@ TEST(DemoPortfolio, GivesLastYearsTaxReportsEveryFigure)
 
     const ReportGrid detail = report(report::DetaljertTilSelvangivelse);
     ASSERT_LT(detail.firstDataRow, detail.dataRowsEnd);
-    for (int row = detail.firstDataRow; row < detail.dataRowsEnd; ++row)
+    QStringList dividendCorrections;
+    for (int row = detail.firstDataRow; row < detail.dataRowsEnd; ++row) {
         for (const int column : {1, 2, 5})
             EXPECT_FALSE(detail.rows[row][column].isEmpty()) << detail.rows[row].join(QLatin1Char('|')).toStdString();
+        dividendCorrections << detail.rows[row][10];
+    }
+    // A foreign share sold before the year's dividend has its cost corrected for it.
+    dividendCorrections.removeAll(QStringLiteral("0,00"));
+    EXPECT_FALSE(dividendCorrections.isEmpty());
 }
 
 TEST(DemoPortfolio, IsTheSameEveryTime)
