@@ -3,6 +3,7 @@
 #include "data/Conversions.h"
 #include "data/DatabaseFiles.h"
 #include "data/Schema.h"
+#include "graphs/Graphs.h"
 #include "lots/ActionExecution.h"
 #include "lots/SaleExecution.h"
 #include "prices/PriceSheet.h"
@@ -65,9 +66,10 @@ QString organisationNumber(int index)
 }
 
 const QString kMerged = QStringLiteral("FJORD");
-// An index of the market, kept in the price history only, for the graph that compares the
-// portfolio's return with it.
+// Two indices of the market, kept in the price history only, for the graph that compares the
+// portfolio's return with one: the one the graph window offers first, and another.
 const QString kIndex = QStringLiteral("OSEBX");
+const QString &kWindowIndex = kDefaultIndexSymbol;
 
 // The demo's three years end with the year before today, so that the tax reports' last year
 // holds its sales; a date is given by the demo's year (1 to 3, and 4 for today's year), month
@@ -100,6 +102,7 @@ public:
             walk(random, QString::fromLatin1(security.ticker), security.firstRate, start);
         walk(random, kMerged, 150, mondayOf(calendar.merger()));
         walk(random, kIndex, 1000, start);
+        walk(random, kWindowIndex, 800, start);
     }
 
     // The rate of the week the date falls in.
@@ -267,7 +270,7 @@ public:
         const QDate yearEnd = m_calendar.on(3, 12, 31);
         const QDate yearBefore = mondayOf(m_calendar.on(2, 12, 31));
         for (const auto &[ticker, weeks] : m_walk.rates()) {
-            if (ticker == kIndex || weeks.rbegin()->first < mondayOf(yearEnd))
+            if (ticker == kIndex || ticker == kWindowIndex || weeks.rbegin()->first < mondayOf(yearEnd))
                 continue;
             ResultSet records = FindSecurity(*m_session.MainDatabase, ticker);
             RegisterRecord form = ReadRegisterRecord(records, m_session);

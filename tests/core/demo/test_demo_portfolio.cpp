@@ -4,6 +4,7 @@
 
 #include "demo/DemoPortfolio.h"
 #include "data/Schema.h"
+#include "graphs/Graphs.h"
 #include "lots/ActionExecution.h"
 #include "reports/Reports.h"
 #include "reports/TaxSummary.h"
@@ -65,6 +66,12 @@ TEST(DemoPortfolio, FillsAnEmptyPortfolioWithBalancedBooksOfEveryKind)
     EXPECT_LE(rateDate("MIN"), QDate(kAfterDemo.year() - 3, 1, 1));
     EXPECT_GT(rateDate("MAX"), kAfterDemo.addDays(-7));
     EXPECT_LE(rateDate("MAX"), kAfterDemo);
+    // The index the graph window compares with unless told otherwise has its rates.
+    EXPECT_GT(history
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(db::History::table, db::History::Symbol),
+                          {kDefaultIndexSymbol})
+                  .toInt(),
+              100);
     EXPECT_EQ(ReadSettingsForm(*portfolio.session).Start_Dato, QStringLiteral("01.01.2023"));
 }
 
