@@ -314,6 +314,11 @@ void frmRapport::LagRapport()
     }
     m_tittel->setText(session.CurrentReportName);
     showReportCells();
+    // The wide tax report takes the whole main window when it is done, also when the Akelius
+    // export opened this window without the activation that maximizes it.
+    if (m_report.complete && name == report::DetaljertTilSelvangivelse)
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->showMaximized();
     if (m_report.noRecords)
         m_main.prompter().inform(kNoRecordsMessage);
 }
