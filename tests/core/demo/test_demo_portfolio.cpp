@@ -67,11 +67,9 @@ TEST(DemoPortfolio, FillsAnEmptyPortfolioWithBalancedBooksOfEveryKind)
     EXPECT_GT(rateDate("MAX"), kAfterDemo.addDays(-7));
     EXPECT_LE(rateDate("MAX"), kAfterDemo);
     // The index the graph window compares with unless told otherwise has its rates.
-    EXPECT_GT(history
-                  .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(db::History::table, db::History::Symbol),
-                          {kDefaultIndexSymbol})
-                  .toInt(),
-              100);
+    const QString indexRates =
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(db::History::table, db::History::Symbol);
+    EXPECT_GT(history.scalar(indexRates, {kDefaultIndexSymbol}).toInt(), 100);
     EXPECT_EQ(ReadSettingsForm(*portfolio.session).Start_Dato, QStringLiteral("01.01.2023"));
 }
 
