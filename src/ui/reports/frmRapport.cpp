@@ -436,6 +436,10 @@ void frmRapport::fitColumns()
 bool frmRapport::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tabell->viewport()) {
+        // The grid's own width, which its layout sets after the window's resize event: a window
+        // maximized again over another one would otherwise share out the width it had before.
+        if (event->type() == QEvent::Resize)
+            fitColumns();
         if (event->type() == QEvent::MouseButtonPress) {
             const auto *press = static_cast<QMouseEvent *>(event);
             if (press->button() == Qt::LeftButton)
@@ -468,12 +472,6 @@ void frmRapport::showCellText(const QPoint &viewportPosition)
     m_hjelp->setGeometry(QRect(at, size));
     m_hjelp->raise();
     m_hjelp->show();
-}
-
-void frmRapport::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    fitColumns();
 }
 
 void frmRapport::setZoom(double factor)
