@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <functional>
@@ -117,6 +118,29 @@ TEST_F(ReportWindowTest, PeriodLabelsFollowTheReport)
 
     openFromMenu(report::Verdipapirer);
     EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("Til"))->isVisibleTo(window));
+}
+
+// The criteria window opens maximized over the report window and closes again.
+TEST_F(ReportWindowTest, TheColumnsFillTheGridAgainWhenTheWindowComesBack)
+{
+    frmRapport *window = openFromMenu(report::Aksjeoversikt);
+    ASSERT_NE(window, nullptr);
+    const auto *table = window->findChild<QTableWidget *>(QStringLiteral("Tabell"));
+    const auto columnsWidth = [table] {
+        int width = 0;
+        for (int column = 0; column < table->columnCount(); ++column)
+            width += table->columnWidth(column);
+        return width;
+    };
+    ASSERT_GE(columnsWidth(), table->viewport()->width() - table->columnCount());
+
+    item(QStringLiteral("&Rapporter"), QStringLiteral("&Kriterier"))->trigger();
+    QApplication::processEvents();
+    auto *avbryt = main.findChild<QPushButton *>(QStringLiteral("cmdAvbryt"));
+    ASSERT_NE(avbryt, nullptr);
+    avbryt->click();
+    QApplication::processEvents();
+    EXPECT_GE(columnsWidth(), table->viewport()->width() - table->columnCount());
 }
 
 TEST_F(ReportWindowTest, AnEmptyRecordSourceSaysSoAndLeavesOnlyTheTitles)

@@ -324,6 +324,20 @@ TEST_F(SaleWindowTest, ComputedLabelsFollowTheSaleTypedAndTheStoredRow)
     EXPECT_EQ(QApplication::focusWidget(), field("Transnummer"));
 }
 
+TEST_F(SaleWindowTest, ALotPriceWithAllItsDigitsIsShownWhole)
+{
+    // A bonus issue of one new share for ten leaves the lot at 10/11 of its price.
+    PortfolioBuilder(session()).sell("S1", "ABC", "01.04.2003", "10", "15");
+    db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 'S1'")
+                     .arg(db::Aksjesalg::table, db::Aksjesalg::Kjøpskurs, db::Aksjesalg::Transnummer),
+                 {8500.0 / 11});
+    ASSERT_NE(open(), nullptr);
+    click("cmdViewRecord");
+    const QLabel *kjøpekurs = window->findChild<QLabel *>("Kjøpekurs");
+    ASSERT_EQ(kjøpekurs->text(), QStringLiteral("772,727272727273"));
+    EXPECT_LE(kjøpekurs->fontMetrics().horizontalAdvance(kjøpekurs->text()), kjøpekurs->contentsRect().width());
+}
+
 TEST_F(SaleWindowTest, ASaleIsExecutedChangedAndDeletedThroughTheRecordCommands)
 {
     ASSERT_NE(open(), nullptr);

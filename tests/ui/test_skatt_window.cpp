@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -219,6 +220,18 @@ TEST_F(TaxWindowsTest, TheExportModeLastsUntilTheReportMenu)
 
     item(QStringLiteral("&Rapporter"), report::Utbytte)->trigger();
     EXPECT_FALSE(session().AkeliusMode);
+}
+
+TEST_F(TaxWindowsTest, TheExportedTaxReportTakesTheWholeMainWindow)
+{
+    prompter().expectInput(kTaxYearQuestion.id, QStringLiteral("2003"));
+    item(QStringLiteral("&Div."), QStringLiteral("Eksport til Akelius"))->trigger();
+    QApplication::processEvents();
+    frmRapport *window = main.findChild<frmRapport *>(QStringLiteral("frmRapport"));
+    ASSERT_NE(window, nullptr);
+    const auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isMaximized());
 }
 
 } // namespace

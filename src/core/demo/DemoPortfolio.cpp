@@ -3,6 +3,7 @@
 #include "data/Conversions.h"
 #include "data/DatabaseFiles.h"
 #include "data/Schema.h"
+#include "graphs/Graphs.h"
 #include "lots/ActionExecution.h"
 #include "lots/SaleExecution.h"
 #include "prices/PriceSheet.h"
@@ -39,30 +40,40 @@ struct DemoSecurity {
     const char *name;
     const char *taxCode;  // the share type, by its tax code
     double firstRate;     // the rate the weekly walk starts from
+    double nominal;       // the face value per share
 };
 
 const std::vector<DemoSecurity> &demoSecurities()
 {
     static const std::vector<DemoSecurity> securities = {
-        {"EQNR", "Equinor", "A7", 180},           {"DNB", "DNB Bank", "A2", 165},
-        {"NHY", "Norsk Hydro", "A4", 46},         {"TEL", "Telenor", "A5", 142},
-        {"ORK", "Orkla", "A3", 84},               {"MOWI", "Mowi", "A10", 172},
-        {"YAR", "Yara International", "A4", 410}, {"SCHA", "Schibsted A", "A6", 310},
-        {"FRO", "Frontline", "A8", 58},           {"KOG", "Kongsberg Gruppen", "A4", 176},
-        {"ENTRA", "Entra", "A1", 186},            {"NAS", "Norwegian Air Shuttle", "A9", 12},
-        {"FJVEST", "Fjordbank Vest", "A2", 120},  {"FJNORD", "Fjordbank Nord", "A2", 64},
-        {"VOLVB", "Volvo B", "C", 205},           {"ERICB", "Ericsson B", "C", 104},
+        {"EQNR", "Equinor", "A7", 180, 2.5},           {"DNB", "DNB Bank", "A2", 165, 12.5},
+        {"NHY", "Norsk Hydro", "A4", 46, 1.1},         {"TEL", "Telenor", "A5", 142, 6},
+        {"ORK", "Orkla", "A3", 84, 1.25},              {"MOWI", "Mowi", "A10", 172, 7.5},
+        {"YAR", "Yara International", "A4", 410, 1.7}, {"SCHA", "Schibsted A", "A6", 310, 0.5},
+        {"FRO", "Frontline", "A8", 58, 1},             {"KOG", "Kongsberg Gruppen", "A4", 176, 1.25},
+        {"ENTRA", "Entra", "A1", 186, 1},              {"NAS", "Norwegian Air Shuttle", "A9", 12, 0.1},
+        {"FJVEST", "Fjordbank Vest", "A2", 120, 20},   {"FJNORD", "Fjordbank Nord", "A2", 64, 10},
+        // The tax report knows a foreign share by the country code its ticker begins with.
+        {"SE-VOLVB", "Volvo B", "C", 205, 1.2},        {"SE-ERICB", "Ericsson B", "C", 104, 5},
     };
     return securities;
 }
 
+// A made-up organisation number, nine digits, one per security of the demo.
+QString organisationNumber(int index)
+{
+    return QString::number(990000101 + 1001 * index);
+}
+
 const QString kMerged = QStringLiteral("FJORD");
-// An index of the market, kept in the price history only, for the graph that compares the
-// portfolio's return with it.
+// Two indices of the market, kept in the price history only, for the graph that compares the
+// portfolio's return with one: the one the graph window offers first, and another.
 const QString kIndex = QStringLiteral("OSEBX");
+const QString &kWindowIndex = kDefaultIndexSymbol;
 
 // The demo's three years end with the year before today, so that the tax reports' last year
-// holds its sales; a date is given by the demo's year (1 to 3), month and day.
+// holds its sales; a date is given by the demo's year (1 to 3, and 4 for today's year), month
+// and day.
 struct DemoCalendar {
     int firstYear;
     QDate on(int year, int month, int day) const { return QDate(firstYear + year - 1, month, day); }
@@ -76,18 +87,22 @@ QDate mondayOf(QDate date)
     return date.addDays(1 - date.dayOfWeek());
 }
 
-// The weekly rates: a random walk per security from a fixed seed, the Monday of each week.
-// The merged bank's rates start at the merger; the split and the bonus issue lower the rates
-// after them as they lower the price per share.
+// The weekly rates: a random walk per security from a fixed seed, the Monday of each week,
+// from the week of the first year's New Year's Day (so that every day of the demo has a rate at
+// or before it) to the end of today's year (so that the walk is the same all year; the price
+// history keeps the weeks up to today). The merged bank's rates start at the merger; the split
+// and the bonus issue lower the rates after them as they lower the price per share.
 class RateWalk {
 public:
     explicit RateWalk(const DemoCalendar &calendar) : m_calendar(calendar)
     {
         QRandomGenerator random(20210104);
+        const QDate start = mondayOf(calendar.on(1, 1, 1));
         for (const DemoSecurity &security : demoSecurities())
-            walk(random, QString::fromLatin1(security.ticker), security.firstRate, mondayOf(calendar.on(1, 1, 4)));
+            walk(random, QString::fromLatin1(security.ticker), security.firstRate, start);
         walk(random, kMerged, 150, mondayOf(calendar.merger()));
-        walk(random, kIndex, 1000, mondayOf(calendar.on(1, 1, 4)));
+        walk(random, kIndex, 1000, start);
+        walk(random, kWindowIndex, 800, start);
     }
 
     // The rate of the week the date falls in.
@@ -103,7 +118,7 @@ private:
     {
         const bool merging = ticker == QLatin1String("FJVEST") || ticker == QLatin1String("FJNORD");
         double level = first;
-        for (QDate week = from; week <= m_calendar.on(3, 12, 31); week = week.addDays(7)) {
+        for (QDate week = from; week <= m_calendar.on(4, 12, 31); week = week.addDays(7)) {
             if (merging && week > m_calendar.merger())
                 break;
             double rate = level;
@@ -130,23 +145,29 @@ public:
 
     void securities()
     {
+        int index = 0;
         for (const DemoSecurity &security : demoSecurities()) {
             const QString ticker = QString::fromLatin1(security.ticker);
             RegisterRecord record = NewRegisterRecord();
             record.Ticker = ticker;
-            record.Beskrivelse = QString::fromUtf8(security.name);
-            for (const ShareType &type : ShareTypes())
-                if (type.taxCode == QLatin1String(security.taxCode)) {
-                    record.Aksjetype = type.text;
-                    record.SkattKode = type.taxCode;
-                }
-            record.LinkType = kUserDefinedLink;
-            record.LinkString = QStringLiteral("https://www.example.no/kurs/") + ticker;
+            describe(record, security, index++);
             if (record.SkattKode != QLatin1String("C"))
                 addRisk(record, security.firstRate);
             const SaveResult saved = SaveSecurity(m_session, record, nullptr, false);
             require(saved.step == SaveStep::Saved, QStringLiteral("Verdipapir ") + ticker, saved.message);
         }
+    }
+
+    // The merger makes the new bank a bare record; it is given a name, share type, face value
+    // and link as a user would give them.
+    void describeMerged()
+    {
+        const DemoSecurity merged{"FJORD", "Fjordbank", "A2", 0, 20};
+        ResultSet records = FindSecurity(*m_session.MainDatabase, kMerged);
+        RegisterRecord record = ReadRegisterRecord(records, m_session);
+        describe(record, merged, int(demoSecurities().size()));
+        const SaveResult saved = SaveSecurity(m_session, record, &records, false);
+        require(saved.step == SaveStep::Saved, QStringLiteral("Verdipapir ") + kMerged, saved.message);
     }
 
     void buy(const QString &ticker, QDate date, double antall)
@@ -226,7 +247,7 @@ public:
         require(refusal.isEmpty(), QStringLiteral("Kontopost ") + form.Transnummer, refusal);
     }
 
-    // The weekly rates into the price history; each security takes its last rate.
+    // The weekly rates up to today into the price history; each security takes its last rate.
     void prices()
     {
         if (!m_session.HistoryDatabase)
@@ -234,30 +255,35 @@ public:
         QVector<PriceSheetRow> sheet;
         for (const auto &[ticker, weeks] : m_walk.rates())
             for (const auto &[week, rate] : weeks)
-                sheet.append({DateText(week, m_n), GeneralNumber(rate, m_n), ticker});
+                if (week <= m_session.today())
+                    sheet.append({DateText(week, m_n), GeneralNumber(rate, m_n), ticker});
         const PriceSaveResult saved = SaveRecords(m_session, sheet, RegisterUpdate::WithRegister);
         require(saved.outcome == PriceSaveResult::Outcome::Saved && saved.registerFailure.isEmpty(),
                 QStringLiteral("Kurser"), saved.registerFailure);
     }
 
-    // The year-end rate of the last year and the tax value the "100%" button makes of it, for
-    // the wealth in the tax summary.
+    // The year-end rates of the last two years and the tax value the "100%" button makes of the
+    // last, for the wealth in the tax summary; the rate of the year before is where last year's
+    // latent result starts for the lots bought before it.
     void yearEndRates()
     {
         const QDate yearEnd = m_calendar.on(3, 12, 31);
+        const QDate yearBefore = mondayOf(m_calendar.on(2, 12, 31));
         for (const auto &[ticker, weeks] : m_walk.rates()) {
-            if (ticker == kIndex || weeks.rbegin()->first < mondayOf(yearEnd))
+            if (ticker == kIndex || ticker == kWindowIndex || weeks.rbegin()->first < mondayOf(yearEnd))
                 continue;
             ResultSet records = FindSecurity(*m_session.MainDatabase, ticker);
             RegisterRecord form = ReadRegisterRecord(records, m_session);
-            form.Årskurs = GeneralNumber(weeks.rbegin()->second, m_n);
+            form.Årskurs = GeneralNumber(m_walk.rate(ticker, yearEnd), m_n);
+            form.Fjor = GeneralNumber(m_walk.rate(ticker, yearBefore), m_n);
             form.Omregnet = TaxValueFromYearPrice(form.Årskurs, 1, m_session);
             const SaveResult saved = SaveSecurity(m_session, form, &records, false);
             require(saved.step == SaveStep::Saved, QStringLiteral("Verdipapir ") + ticker, saved.message);
         }
     }
 
-    // The last of the demo's years as the settings' period, and a brokerage for every trade.
+    // The last of the demo's years as the settings' period, a brokerage for every trade, and the
+    // investor's name, tax rates and Akelius code for the tax summary and the Akelius export.
     void settings(int lastYear)
     {
         SettingsForm form = ReadSettingsForm(m_session);
@@ -265,11 +291,29 @@ public:
         form.Slutt_Dato = DateText(QDate(lastYear, 12, 31), m_n);
         form.Min_Kurtasje = GeneralNumber(95, m_n);
         form.Kurtasje_Prosent = GeneralNumber(0.05, m_n);
+        form.Firmanavn = QStringLiteral("Kari Nordmann");
+        form.InntektProsent = GeneralNumber(37.84, m_n);
+        form.FormueProsent = GeneralNumber(1, m_n);
+        form.AkeliusKode = QStringLiteral("DEMO-0001");
         const QString refusal = SaveSettingsForm(m_session, form);
         require(refusal.isEmpty(), QStringLiteral("Faste data"), refusal);
     }
 
 private:
+    void describe(RegisterRecord &record, const DemoSecurity &security, int index)
+    {
+        record.Beskrivelse = QString::fromUtf8(security.name);
+        for (const ShareType &type : ShareTypes())
+            if (type.taxCode == QLatin1String(security.taxCode)) {
+                record.Aksjetype = type.text;
+                record.SkattKode = type.taxCode;
+            }
+        record.Foretagsnummer = organisationNumber(index);
+        record.Pålydende = GeneralNumber(security.nominal, m_n);
+        record.LinkType = kUserDefinedLink;
+        record.LinkString = QStringLiteral("https://www.example.no/kurs/") + record.Ticker;
+    }
+
     // Two yearly RISK amounts, a small share of the security's first rate.
     void addRisk(RegisterRecord &record, double firstRate)
     {
@@ -346,7 +390,7 @@ void writeDemo(Session &session)
     demo.cash(on(1, 1, 4), 600000);
 
     const QDate start = on(1, 1, 12);
-    for (const char *ticker : {"EQNR", "DNB", "NHY", "TEL", "ORK", "MOWI", "FJVEST", "FJNORD", "VOLVB"})
+    for (const char *ticker : {"EQNR", "DNB", "NHY", "TEL", "ORK", "MOWI", "FJVEST", "FJNORD", "SE-VOLVB"})
         demo.buy(QString::fromLatin1(ticker), start, 100);
     demo.buy(QStringLiteral("NHY"), start, 400);
     demo.buy(QStringLiteral("YAR"), on(1, 3, 16), 40);
@@ -357,7 +401,7 @@ void writeDemo(Session &session)
     demo.buy(QStringLiteral("FRO"), on(1, 5, 11), 500);
     demo.buy(QStringLiteral("ENTRA"), on(1, 5, 11), 100);
     demo.buy(QStringLiteral("NAS"), on(1, 5, 11), 2000);
-    demo.buy(QStringLiteral("ERICB"), on(1, 5, 11), 200);
+    demo.buy(QStringLiteral("SE-ERICB"), on(1, 5, 11), 200);
     demo.dividend(QStringLiteral("EQNR"), on(1, 5, 18), 2.1);
     demo.dividend(QStringLiteral("ORK"), on(1, 4, 20), 2.75);
     demo.buy(QStringLiteral("DNB"), on(1, 9, 14), 100);
@@ -368,7 +412,7 @@ void writeDemo(Session &session)
     demo.cash(on(2, 1, 3), 100000);
     demo.buy(QStringLiteral("EQNR"), on(2, 2, 15), 100);
     demo.buy(QStringLiteral("KOG"), on(2, 2, 15), 40);
-    demo.buy(QStringLiteral("VOLVB"), on(2, 2, 15), 50);
+    demo.buy(QStringLiteral("SE-VOLVB"), on(2, 2, 15), 50);
     demo.dividend(QStringLiteral("DNB"), on(2, 5, 3), 9);
     demo.dividend(QStringLiteral("TEL"), on(2, 5, 10), 9.3);
     demo.dividend(QStringLiteral("YAR"), on(2, 5, 10), 30);
@@ -377,18 +421,21 @@ void writeDemo(Session &session)
     demo.sell(QStringLiteral("EQNR"), on(2, 8, 16), 150);
     demo.action(ActionKind::Fusjon, calendar.merger(), QStringLiteral("FJVEST"), QStringLiteral("FJNORD"), 1, 0.5,
                 kMerged);
+    demo.describeMerged();
     demo.buy(QStringLiteral("NHY"), on(2, 11, 15), 200);
     demo.buy(QStringLiteral("ENTRA"), on(2, 11, 15), 100);
 
     demo.buy(QStringLiteral("DNB"), on(3, 2, 14), 50);
-    demo.buy(QStringLiteral("ERICB"), on(3, 2, 14), 300);
+    demo.buy(QStringLiteral("SE-ERICB"), on(3, 2, 14), 300);
     demo.buy(QStringLiteral("YAR"), on(3, 2, 14), 20);
     // The later Telenor lot is sold first, chosen by hand.
     demo.sellFromLot(QStringLiteral("TEL"), on(3, 3, 14), on(1, 9, 14), 80);
+    // Sold before this year's dividend, which then corrects the Swedish shares' cost.
+    demo.sell(QStringLiteral("SE-VOLVB"), on(3, 3, 14), 100);
     demo.action(ActionKind::Justering, calendar.split(), QStringLiteral("KOG"), {}, 1, 5, {});
     demo.dividend(QStringLiteral("DNB"), on(3, 4, 25), 12.5);
     demo.dividend(QStringLiteral("EQNR"), on(3, 5, 16), 6.5);
-    demo.dividend(QStringLiteral("VOLVB"), on(3, 4, 11), 14);
+    demo.dividend(QStringLiteral("SE-VOLVB"), on(3, 4, 11), 14);
     demo.dividend(kMerged, on(3, 5, 16), 5);
     demo.sell(QStringLiteral("DNB"), on(3, 6, 13), 150);
     demo.cash(on(3, 6, 30), -50000);

@@ -1,14 +1,15 @@
 #pragma once
 // The demo portfolio: a small made-up portfolio written into an empty portfolio through the
 // same operations the windows and fyrval-cli use, so that every window and report has data to
-// show. It covers the three years before today's and is the same for every today in one year:
-// fixed days, quantities and a seeded price walk.
+// show. Its trades cover the three years before today's and are the same for every today in
+// one year: fixed days, quantities and a seeded price walk; the weekly rates run on to today.
 //
 // Fourteen Norwegian securities (two of them merge into a fifteenth) and two Swedish ones, with
-// share types, RISK entries and a link text; purchases in each of the three years; sales over
-// several lots and one sale allocated by hand; dividends in cash and in shares; a split, a
-// merger and a bonus issue; deposits and a withdrawal; a weekly rate per security; a brokerage
-// rule; and the last of the years as the settings' period, the tax reports' last year.
+// share types, organisation numbers, face values, RISK entries and a link text; purchases in
+// each of the three years; sales over several lots and one sale allocated by hand; dividends in
+// cash and in shares; a split, a merger and a bonus issue; deposits and a withdrawal; a weekly
+// rate per security and the last two year-end rates; a brokerage rule, tax rates and an Akelius
+// code; and the last of the years as the settings' period, the tax reports' last year.
 
 #include <QDate>
 #include <QString>

@@ -314,6 +314,11 @@ void frmRapport::LagRapport()
     }
     m_tittel->setText(session.CurrentReportName);
     showReportCells();
+    // The wide tax report takes the whole main window when it is done, also when the Akelius
+    // export opened this window without the activation that maximizes it.
+    if (m_report.complete && name == report::DetaljertTilSelvangivelse)
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->showMaximized();
     if (m_report.noRecords)
         m_main.prompter().inform(kNoRecordsMessage);
 }
@@ -431,6 +436,10 @@ void frmRapport::fitColumns()
 bool frmRapport::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tabell->viewport()) {
+        // The grid's own width, which its layout sets after the window's resize event: a window
+        // maximized again over another one would otherwise share out the width it had before.
+        if (event->type() == QEvent::Resize)
+            fitColumns();
         if (event->type() == QEvent::MouseButtonPress) {
             const auto *press = static_cast<QMouseEvent *>(event);
             if (press->button() == Qt::LeftButton)
@@ -463,12 +472,6 @@ void frmRapport::showCellText(const QPoint &viewportPosition)
     m_hjelp->setGeometry(QRect(at, size));
     m_hjelp->raise();
     m_hjelp->show();
-}
-
-void frmRapport::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    fitColumns();
 }
 
 void frmRapport::setZoom(double factor)

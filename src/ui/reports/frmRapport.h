@@ -71,8 +71,8 @@ public:
     void printReport(QPrinter &printer, std::optional<QPageLayout::Orientation> orientation);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    // A left press on a cell shows its text in the pop-up box; a release or another button hides it.
+    // A resize of the grid shares its width out again. A left press on a cell shows its text in
+    // the pop-up box; a release or another button hides it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -103,6 +103,10 @@ frmSalg::frmSalg(frmMain &main, QWidget *parent) : RecordFormBase(main, parent)
     for (QLabel *figure : {m_beløp, m_kalkulert, m_balanse, m_maxBeløp, m_resultat, m_maxAntall, m_kjøpekurs,
                            m_kurtasjeKjøp})
         figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The lot's price is shown as stored, which after a bonus issue or a split has all of its
+    // fifteen digits.
+    m_kjøpekurs->setMinimumWidth(m_kjøpekurs->fontMetrics().horizontalAdvance(QStringLiteral("-9999,99999999999")) +
+                                 8);
 
     m_beregn = new QCheckBox(QStringLiteral("Beregn"), body());
     m_beregn->setObjectName(QStringLiteral("Beregn"));
