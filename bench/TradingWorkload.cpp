@@ -52,7 +52,10 @@ QString companyName(int security)
 // program's own purchase, sale and dividend write them.
 class WorkloadWriter {
 public:
-    explicit WorkloadWriter(Database &db) : m_lots(db), m_sales(db), m_cash(db), m_open(kWorkloadSecurities) {}
+    WorkloadWriter(Database &db, bool salesMatched)
+        : m_salesMatched(salesMatched), m_lots(db), m_sales(db), m_cash(db), m_open(kWorkloadSecurities)
+    {
+    }
 
     void write(const WorkloadEvent &event)
     {
@@ -61,7 +64,10 @@ public:
             buy(event);
             break;
         case WorkloadEvent::Kind::Sale:
-            sell(event);
+            if (m_salesMatched)
+                sell(event);
+            else
+                sellUnmatched(event);
             break;
         case WorkloadEvent::Kind::Dividend:
             payDividend(event);
@@ -121,6 +127,26 @@ private:
             open.pop_front();
     }
 
+    // One row naming no lot, with the sale's totals, as a broker import writes a sale.
+    void sellUnmatched(const WorkloadEvent &event)
+    {
+        SaleRow row;
+        row.Transnummer = event.number;
+        row.Ticker = WorkloadTickers().at(event.security);
+        row.Antall = event.antall;
+        row.Kurs = event.kurs;
+        row.Kurtasje = event.kurtasje;
+        row.Beløp = event.antall * event.kurs;
+        row.Dato = event.date;
+        row.Type = kTypeSalg;
+        m_sales.insert(row);
+        m_cash.insert({.Transnummer = row.Transnummer,
+                       .Ticker = row.Ticker,
+                       .Dato = row.Dato,
+                       .Beløp = event.antall * event.kurs - event.kurtasje,
+                       .TransType = kSalgAvAksjer});
+    }
+
     void payDividend(const WorkloadEvent &event)
     {
         SaleRow row;
@@ -140,6 +166,7 @@ private:
                        .TransType = kUtbytteAvAksjer});
     }
 
+    bool m_salesMatched;
     LotTable m_lots;
     SaleRowTable m_sales;
     CashTable m_cash;
@@ -324,7 +351,7 @@ void GenerateTradingWorkload(Session &session, const Workload &workload)
         transaction.commit();
     }
     {
-        WorkloadWriter writer(db);
+        WorkloadWriter writer(db, workload.salesMatched);
         WorkloadEvent event;
         for (bool more = true; more;) {
             Transaction batch(db);

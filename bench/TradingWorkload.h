@@ -20,11 +20,17 @@ struct Workload {
     // Put before every trade number, so that a second workload's trades (a broker file to
     // import) never take the numbers of the first.
     QString numberPrefix;
+    // Whether each sale draws on its lots. Without, each sale is one row that names no lot and
+    // the lots keep their whole Rest, as a broker import leaves them before relinking.
+    bool salesMatched = true;
 };
 
 inline constexpr int kWorkloadSecurities = 200;
 inline const QDate kWorkloadFirstDay(2014, 1, 1);
 inline const QDate kWorkloadLastDay(2023, 12, 31);
+// The day the benchmarks run on: early in the year after the workload, so that its last year
+// is the tax year just ended.
+inline const QDate kWorkloadToday(2024, 1, 15);
 
 // One step of the workload: a purchase, a sale, or a cash dividend on the shares held at the
 // start of its day (antall) at kurs per share.
@@ -80,7 +86,7 @@ private:
 
 // Writes the workload into an open session's portfolio through the program's own tables: the
 // securities in the register, each purchase as a lot with its cash entry, each sale as one sale
-// row per lot it draws on (oldest lots first, their Rest lowered) with its cash entry, each
+// row per lot it draws on (oldest lots first, their Rest lowered; or unmatched) with its cash entry, each
 // dividend as its sale row and cash entry, and the rates into the price history. One
 // transaction per 10,000 events and one for the price history.
 void GenerateTradingWorkload(Session &session, const Workload &workload);

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "exchange/BrokerFile.h"
+#include "lots/Relink.h"
 #include "transactions/CashLedger.h"
 #include "transactions/TradeRecords.h"
 
@@ -49,9 +50,11 @@ QVector<QVariantHash> rowsOf(Database &db, const QString &table)
 }
 
 struct WorkloadPortfolio : TestPortfolio {
-    explicit WorkloadPortfolio(unsigned seed) : TestPortfolio(kAfterWorkload)
+    explicit WorkloadPortfolio(unsigned seed, bool salesMatched = true) : TestPortfolio(kAfterWorkload)
     {
-        GenerateTradingWorkload(*session, workload(seed));
+        Workload books = workload(seed);
+        books.salesMatched = salesMatched;
+        GenerateTradingWorkload(*session, books);
     }
     // A digest of every row of the books and the register, and a checksum of the price history.
     QByteArray digest()
@@ -193,6 +196,27 @@ TEST_F(TradingWorkload, TheSameSeedGivesTheSameFiles)
 {
     WorkloadPortfolio again(kSeed);
     EXPECT_EQ(again.digest(), s_portfolio->digest());
+}
+
+// The workload's sales are drawn as relinking draws them: relinking the same sales left
+// unmatched gives the same lots' Rest and the same sale rows.
+TEST_F(TradingWorkload, IsWhatRelinkingItsUnmatchedSalesGives)
+{
+    using namespace db::Aksjesalg;
+    WorkloadPortfolio unmatched(kSeed, false);
+    const RelinkResult relinked = KnyttAlleSalg(*unmatched.session, false);
+    EXPECT_TRUE(relinked.shortages.empty());
+    const auto drawn = [](Database &db) {
+        QStringList rests;
+        for (const QVariantHash &lot : rowsOf(db, db::Aksjekjøp::table))
+            rests << lot.value(Transnummer).toString() + QLatin1Char(' ') + lot.value(db::Aksjekjøp::Rest).toString();
+        for (const QVariantHash &row : rowsOf(db, table))
+            rests << row.value(Transnummer).toString() + QLatin1Char(' ') + row.value(Transnummer_Kjøp).toString() +
+                         QLatin1Char(' ') + row.value(Antall).toString();
+        rests.sort();
+        return rests;
+    };
+    EXPECT_EQ(drawn(unmatched.db()), drawn(s_portfolio->db()));
 }
 
 TEST(TradingWorkloadPlanner, AnotherSeedGivesOtherTrades)
