@@ -20,7 +20,6 @@
 
 namespace {
 
-const QDate kAfterWorkload(2024, 1, 15);
 constexpr int kTrades = 500;
 
 Workload workload(unsigned seed)
@@ -50,7 +49,7 @@ QVector<QVariantHash> rowsOf(Database &db, const QString &table)
 }
 
 struct WorkloadPortfolio : TestPortfolio {
-    explicit WorkloadPortfolio(unsigned seed, bool salesMatched = true) : TestPortfolio(kAfterWorkload)
+    explicit WorkloadPortfolio(unsigned seed, bool salesMatched = true) : TestPortfolio(kWorkloadToday)
     {
         Workload books = workload(seed);
         books.salesMatched = salesMatched;
