@@ -2,20 +2,28 @@
 
 #include "data/Prompter.h"
 
+#include <QHash>
 #include <QString>
 
 class Session;
 
-// Answers every question with its default and shows nothing: benchmarks run unattended.
+// Answers every question with its default and shows nothing: benchmarks run unattended. An
+// input box gets the answer inputValues holds for its question's id, else is cancelled.
 class SilentPrompter : public Prompter {
 public:
     void inform(const QString &, const QString &) override {}
     Answer ask(const Question &question) override { return question.defaultAnswer; }
-    std::optional<QString> input(const Question &) override { return {}; }
+    std::optional<QString> input(const Question &question) override
+    {
+        const auto answer = inputValues.constFind(question.id);
+        return answer == inputValues.constEnd() ? std::nullopt : std::optional<QString>(*answer);
+    }
     FailureChoice failure(const QString &) override { return FailureChoice::Abort; }
     void status(const QString &) override {}
     void progress(qint64, qint64) override {}
     void letEventsRun(bool &) override {}
+
+    QHash<QString, QString> inputValues;
 };
 
 // Sizes of a made-up portfolio.

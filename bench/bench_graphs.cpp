@@ -1,10 +1,12 @@
-// Times two charts from the core: "Kurs Historikk" for 10 securities over 20 points on a
-// price history of 1,000,000 rows, and "Fortjeneste i forhold til index" for 50 securities
-// over 20 points on a portfolio of 100,000 trades (or as many as the second argument says). Each
-// runs five times (or as often as the first argument says); the medians of the time on the clock and
-// of the processor time close each list: on a machine busy with other work the second shows
-// what the chart itself costs.
+// Times two charts from the core on the workload of 100,000 trades (or as many as the second
+// argument says), whose price history holds a rate for each of its 200 shares on every weekday
+// of ten years: "Kurs Historikk" for 10 shares and "Fortjeneste i forhold til index" for 50
+// shares against another as the index, both over the ten years in 20 points. Each runs five
+// times (or as often as the first argument says); the medians of the time on the clock and of
+// the processor time close each list: on a machine busy with other work the second shows what
+// the chart itself costs.
 #include "SyntheticPortfolio.h"
+#include "TradingWorkload.h"
 
 #include "graphs/Graphs.h"
 #include "settings/Portfolio.h"
@@ -21,17 +23,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-constexpr PortfolioSize kLongHistory{200, 1, 0, 0, 5000};
-const QDate kFirstDay(1995, 1, 2);
-
-QStringList tickers(int count)
-{
-    QStringList names;
-    for (int s = 0; s < count; ++s)
-        names << QStringLiteral("SYN%1").arg(s, 5, 10, QLatin1Char('0'));
-    return names;
-}
 
 qint64 median(QVector<qint64> values)
 {
@@ -65,33 +56,28 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     SilentPrompter prompter;
-    {
-        QTemporaryDir dir;
-        Session session(dir.path(), prompter);
-        StartSession(session);
-        GenerateSyntheticPortfolio(session, kLongHistory);
-        session.setToday(kFirstDay.addDays(kLongHistory.pricesPerSecurity));
-        GraphCriteria criteria;
-        criteria.name = graph::KursHistorikk;
-        criteria.tickers = tickers(10);
-        criteria.from = kFirstDay;
-        criteria.points = 20;
-        timeGraph(session, criteria, runs);
-    }
-    {
-        QTemporaryDir dir;
-        Session session(dir.path(), prompter);
-        StartSession(session);
-        GenerateSyntheticPortfolio(session, TradesPortfolio(TradesArgument(argc, argv, 2)));
-        session.setToday(QDate(2020, 1, 1));
-        GraphCriteria criteria;
-        criteria.name = graph::FortjenesteIndex;
-        // Without a price history every rate, the index's too, is the register's.
-        criteria.tickers = tickers(50);
-        criteria.indexSymbol = tickers(200).last();
-        criteria.from = kFirstDay;
-        criteria.points = 20;
-        timeGraph(session, criteria, runs);
-    }
+    QTemporaryDir dir;
+    Session session(dir.path(), prompter);
+    session.setToday(kWorkloadToday);
+    StartSession(session);
+    Workload workload;
+    workload.trades = TradesArgument(argc, argv, 2);
+    GenerateTradingWorkload(session, workload);
+    const QStringList &tickers = WorkloadTickers();
+
+    GraphCriteria history;
+    history.name = graph::KursHistorikk;
+    history.tickers = tickers.mid(0, 10);
+    history.from = kWorkloadFirstDay;
+    history.points = 20;
+    timeGraph(session, history, runs);
+
+    GraphCriteria index;
+    index.name = graph::FortjenesteIndex;
+    index.tickers = tickers.mid(0, 50);
+    index.indexSymbol = tickers.last();
+    index.from = kWorkloadFirstDay;
+    index.points = 20;
+    timeGraph(session, index, runs);
     return 0;
 }

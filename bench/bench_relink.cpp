@@ -1,7 +1,8 @@
-// Times relinking all sales of a portfolio of 100,000 trades (or as many as the argument says):
-// 60 % lots and 40 % sales over 200 securities, with the sales matched lot by lot (so that first in, first out moves most of
-// them), again once matched, and with every sale unmatched as an import leaves them.
+// Times relinking all sales of the workload of 100,000 trades (or as many as the argument says):
+// once as the workload leaves them (every sale already drawn first in, first out, so nothing
+// changes), and with every sale unmatched, one row naming no lot, as a broker import leaves them.
 #include "SyntheticPortfolio.h"
+#include "TradingWorkload.h"
 
 #include "lots/Relink.h"
 #include "settings/Portfolio.h"
@@ -36,23 +37,18 @@ void timedRelink(Session &session, const QString &what)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int trades = TradesArgument(argc, argv, 1);
-    const PortfolioSize portfolio = TradesPortfolio(trades);
+    Workload workload;
+    workload.trades = TradesArgument(argc, argv, 1);
     SilentPrompter prompter;
-    {
+    for (const bool matched : {true, false}) {
         QTemporaryDir dir;
         Session session(dir.path(), prompter);
+        session.setToday(kWorkloadToday);
         StartSession(session);
-        GenerateSyntheticPortfolio(session, portfolio);
-        timedRelink(session, QStringLiteral("relink %1 trades matched lot by lot").arg(trades));
-        timedRelink(session, QStringLiteral("relink them again (nothing to change)"));
+        workload.salesMatched = matched;
+        GenerateTradingWorkload(session, workload);
+        timedRelink(session, matched ? QStringLiteral("relink %1 trades already matched").arg(workload.trades)
+                                     : QStringLiteral("relink %1 trades with every sale unmatched").arg(workload.trades));
     }
-    QTemporaryDir dir;
-    Session session(dir.path(), prompter);
-    StartSession(session);
-    PortfolioSize unmatched = portfolio;
-    unmatched.salesMatched = false;
-    GenerateSyntheticPortfolio(session, unmatched);
-    timedRelink(session, QStringLiteral("relink %1 trades with every sale unmatched").arg(trades));
     return 0;
 }

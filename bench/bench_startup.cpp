@@ -1,4 +1,7 @@
-// Times opening a portfolio (integrity check of both files, seeding, settings) at growing sizes.
+// Times opening a portfolio (integrity check of both files, seeding, settings):
+//   bench_startup           made-up portfolios of 100, 1,000 and 5,000 securities;
+//   bench_startup FOLDER    the portfolio in the folder (one that fyrval-generate wrote), so that
+//                           the process's memory is that of the opening alone.
 #include "SyntheticPortfolio.h"
 
 #include "settings/Portfolio.h"
@@ -14,6 +17,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     SilentPrompter prompter;
+    if (argc > 1) {
+        Session session(QString::fromLocal8Bit(argv[1]), prompter);
+        QElapsedTimer timer;
+        timer.start();
+        StartSession(session);
+        out << "open the portfolio: " << timer.elapsed() << " ms\n";
+        return 0;
+    }
     for (const int securities : {100, 1000, 5000}) {
         QTemporaryDir dir;
         {
