@@ -2,6 +2,7 @@
 
 #include "data/FileCheck.h"
 #include "data/NorwegianOrder.h"
+#include "data/PageCache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +113,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
         db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         db->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     }
+    db->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKibibytes));
     return db;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/Columns.h"
 #include "data/Database.h"
+#include "data/PageCache.h"
 
 #include <algorithm>
 
@@ -198,7 +199,7 @@ ResultSet PriceTable::listing(const QString &symbol, QDate date, bool lastOnly)
 
 void PriceTable::holdPagesFor(qsizetype rows)
 {
-    // Some 100 bytes of table and index per row, and never less than SQLite's own default.
-    const qint64 kibibytes = std::max<qint64>(2000, rows / 10);
+    // Some 100 bytes of table and index per row, and never less than every connection keeps.
+    const qint64 kibibytes = std::max<qint64>(kPageCacheKibibytes, rows / 10);
     m_db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kibibytes));
 }
