@@ -366,9 +366,13 @@ void GenerateTradingWorkload(Session &session, const Workload &workload)
     Transaction transaction(history);
     PriceTable prices(history);
     prices.holdPagesFor(qsizetype(days.size()) * kWorkloadSecurities);
-    for (int s = 0; s < kWorkloadSecurities; ++s)
+    QVector<PriceToSave> rates;
+    for (int s = 0; s < kWorkloadSecurities; ++s) {
+        rates.clear();
         for (int d = 0; d <= lastDay; ++d)
-            prices.storeRate(tickers.at(s), days[std::size_t(d)], planner.rate(s, d));
+            rates.append({tickers.at(s), days[std::size_t(d)], planner.rate(s, d)});
+        prices.storeRates(rates);
+    }
     transaction.commit();
     prices.holdPagesFor(0);
 }
