@@ -221,9 +221,15 @@ int Database::changes() const
 
 bool Database::checkIntegrity()
 {
+    // The check reads every page once; through SQLite's small default cache, so that opening a
+    // large portfolio neither waits for nor keeps memory it may never use.
+    bool intact = false;
     try {
-        return scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() == QLatin1String("ok");
+        execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        intact = scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() == QLatin1String("ok");
+        execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKibibytes));
     } catch (const DbError &) {
         return false;
     }
+    return intact;
 }
