@@ -361,7 +361,7 @@ QDate DateValueFromText(const QVariant &v, QDate today, const Notation &n)
         return {};
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (iso.match(s).hasMatch())
-        return DateFromIso(s);
+        return inRange(DateFromIso(s));
     const bool separated = s.contains(QLatin1Char('.')) || s.contains(QLatin1Char('-'))
                            || s.contains(QLatin1Char('/')) || s.contains(n.dateSeparator);
     return separated ? separatedDate(s, today, n) : digitsDate(s, today);
