@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const QString link = QString::fromUtf8(input.part());
+    // A link text is stored in a field of at most 255 characters.
+    const QString link = QString::fromUtf8(input.part()).left(255);
     const QString reply = decodeLegacyText(input.rest());
 
     const std::optional<QStringList> candidates = LinkCandidates(link);
