@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 
-// Reading the settings record lives apart from the readers of the files, which need no database.
+// The record as the database holds it, apart from the readers of the files, which need none.
 
 std::optional<FileFormat> FindFileFormat(Database &portfolio)
 {
