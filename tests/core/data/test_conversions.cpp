@@ -249,6 +249,7 @@ TEST(ConversionsNumberText, WritesTheShortestExactForm)
         {-600, "-600", "-600"},
         {999999999999999, "999999999999999", "999999999999999"},
         {1234567890123456, "1234567890123456", "1234567890123460"},
+        {-999999999999999.9, "-999999999999999.9", "-999999999999999,9"},  // not rounded up to no number
     };
     for (const Case &c : cases) {
         EXPECT_EQ(PlainNumber(c.value), QLatin1String(c.plain));
