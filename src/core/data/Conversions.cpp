@@ -361,7 +361,7 @@ QDate DateValueFromText(const QVariant &v, QDate today, const Notation &n)
         return {};
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (iso.match(s).hasMatch())
-        return DateFromIso(s);
+        return inRange(DateFromIso(s));
     const bool separated = s.contains(QLatin1Char('.')) || s.contains(QLatin1Char('-'))
                            || s.contains(QLatin1Char('/')) || s.contains(n.dateSeparator);
     return separated ? separatedDate(s, today, n) : digitsDate(s, today);
@@ -466,6 +466,10 @@ QString GeneralNumber(double v, const Notation &n)
                                        std::chars_format::scientific, 14);
     double rounded = v;
     std::from_chars(buffer.data(), written.ptr, rounded);
+    // Rounding must not carry a number that reads as one (999999999999999,9) up to a size
+    // that does not: such a number is written exactly instead.
+    if (std::abs(v) < kNumberLimit && !(std::abs(rounded) < kNumberLimit))
+        rounded = v;
     QString text = PlainNumber(rounded);
     text.replace(QLatin1Char('.'), n.decimalMark);
     return text;

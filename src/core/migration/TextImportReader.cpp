@@ -58,7 +58,12 @@ std::optional<ExportRecord> ExportRecordReader::nextRecord()
         // A blank line between rows (a file edited by hand) is no row.
         if (!gathered && line->isEmpty())
             continue;
-        gathered = gathered ? *gathered + kCrLf + *line : *line;
+        // Appended in place: a value left open runs to the end of the file, which must not cost
+        // a copy of all gathered so far for every line.
+        if (gathered)
+            gathered->append(kCrLf).append(*line);
+        else
+            gathered = *line;
         if (line->endsWith(kQuote))
             break;
     }

@@ -2,11 +2,9 @@
 
 #include "data/CommandScope.h"
 #include "data/Conversions.h"
-#include "data/Format.h"
 #include "data/Schema.h"
 #include "settings/Session.h"
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -53,17 +51,17 @@ void LoadSettings(Session &session)
     if (const auto font = readField(session, *row, UtskriftFont))
         session.PrintFont = TextOrEmpty(*font);
     if (const auto perPage = readField(session, *row, UtskriftPrSide))
-        session.PrintPerPage = qint16(std::lround(NumberOrZero(*perPage, session.notation)));
+        session.PrintPerPage = PrintPerPageOfStored(*perPage, session.notation);
 
     if (const auto precision = readField(session, *row, KursPresisjon))
-        session.RateFormat = PrecisionFormat(NumberOrZero(*precision, session.notation));
+        session.RateFormat = PrecisionFormatOfStored(*precision, session.notation);
     if (const auto precision = readField(session, *row, BeløpPresisjon))
-        session.AmountFormat = PrecisionFormat(NumberOrZero(*precision, session.notation));
+        session.AmountFormat = PrecisionFormatOfStored(*precision, session.notation);
 
     if (const auto split = readField(session, *row, DelOrd))
-        session.SplitWords = split->isNull() || NumberOrZero(*split) != 0;
+        session.SplitWords = FlagOfStored(*split);
     if (const auto autoLink = readField(session, *row, AutomatiskSalg))
-        session.AutoLinkOnImport = autoLink->isNull() || NumberOrZero(*autoLink) != 0;
+        session.AutoLinkOnImport = FlagOfStored(*autoLink);
 
     if (session.PrintFont.isEmpty()) {
         const PrinterFonts fonts = session.printerFonts();
@@ -89,10 +87,7 @@ SettingsForm ReadSettingsForm(Session &session)
         return value.isNull() ? whenNull : GeneralNumber(NumberOrZero(value, session.notation), session.notation);
     };
     const auto date = [&](const QString &name) { return DateFromText(field(name), session.today(), session.notation); };
-    const auto flag = [&](const QString &name) {
-        const QVariant value = field(name);
-        return value.isNull() || NumberOrZero(value) != 0;
-    };
+    const auto flag = [&](const QString &name) { return FlagOfStored(field(name)); };
 
     form.Firmanavn = text(Firmanavn);
     if (!field(Firmalogo).isNull())
@@ -111,35 +106,6 @@ SettingsForm ReadSettingsForm(Session &session)
     form.AutomatiskSalg = flag(AutomatiskSalg);
     form.UtskriftFont = text(UtskriftFont);
     return form;
-}
-
-QString SettingsFieldMessage(const QString &field, double value)
-{
-    struct Rule {
-        const QString &field;
-        const char *negative;
-        double maximum;
-        const char *tooLarge;
-    };
-    static const Rule rules[] = {
-        {Min_Kurtasje, "Minimum kurtasje kan ikke være negativ", INFINITY, nullptr},
-        {VPS_Gebyr, "VPS Gebyret kan ikke være negativ", INFINITY, nullptr},
-        {Kurtasje_Prosent, "Kurtasje Prosent kan ikke være negativ", 2,
-         "Kurtasje Prosent kan ikke være større enn 2 %"},
-        {InntektProsent, "Inntektsprosent kan ikke være negativ", 100,
-         "Med den skatteprosenten, er det kanskje bedre å investere i noe annet enn aksjer!!!"},
-        {FormueProsent, "Formue prosent kan ikke være negativ", 100,
-         "Med den skatteprosenten, er det kanskje bedre å investere i noe annet enn aksjer!!!"},
-    };
-    for (const Rule &rule : rules) {
-        if (rule.field.compare(field, Qt::CaseInsensitive) != 0)
-            continue;
-        if (value < 0)
-            return QString::fromUtf8(rule.negative);
-        if (value > rule.maximum)
-            return QString::fromUtf8(rule.tooLarge);
-    }
-    return {};
 }
 
 QString SaveSettingsForm(Session &session, const SettingsForm &form)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/Notation.h"
+
 #include <QString>
+#include <QVariant>
 
 class Session;
 
@@ -11,6 +14,12 @@ inline const QString kFieldAddedMessage = QStringLiteral(
 // Reads the settings record and derives RateFormat, AmountFormat, PrintFont, PrintPerPage,
 // SplitWords and AutoLinkOnImport into the session; the kept criteria return to "Select".
 void LoadSettings(Session &session);
+
+// What a stored field of the settings record gives the session: the display format of a
+// precision (decimals), the lines per printed page, and a yes/no flag, where null means yes.
+QString PrecisionFormatOfStored(const QVariant &stored, const Notation &n);
+qint16 PrintPerPageOfStored(const QVariant &stored, const Notation &n);
+bool FlagOfStored(const QVariant &stored);
 
 // The decimals the settings window shows, and stores, for a precision left empty.
 inline constexpr int kDefaultPrecision = 2;

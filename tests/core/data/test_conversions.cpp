@@ -60,6 +60,8 @@ TEST(ConversionsDateFromText, ReadsTypedDatesWithTodayFixed)
         {"5.mai.2002", "05.05.2002"},
         {"2002-03-05", "05.03.2002"},   // as stored
         {"2003-02-30", ""},
+        {"0099-12-31", ""},             // stored form, yet before the years a date may have
+        {"0100-01-01", "01.01.0100"},
         {"5a", ""},
         {"05x3", ""},
         {"0503x2", ""},
@@ -259,6 +261,7 @@ TEST(ConversionsNumberText, WritesTheShortestExactForm)
         {100000000000000.5, "100000000000000.5", "100000000000000"},
         {10000000000000.25, "10000000000000.25", "10000000000000,2"},
         {1000000000000000.5, "1000000000000000.5", "1000000000000000"},
+        {-999999999999999.9, "-999999999999999.9", "-999999999999999,9"},  // not rounded up to no number
     };
     for (const Case &c : cases) {
         EXPECT_EQ(PlainNumber(c.value), QLatin1String(c.plain));

@@ -95,6 +95,23 @@ TEST(ReadExportSections, FindsEverySectionWithItsFieldsAndRows)
     EXPECT_EQ(sections[3].rows.size(), 1);
 }
 
+TEST(ReadExportSections, AValueLeftOpenRunsToTheEndOfAFileOfManyLines)
+{
+    // Gathering such a value once cost a copy of all gathered so far for every line, which
+    // held the import for hours on a file of this size.
+    constexpr int kOpenLines = 200000;
+    QByteArray file = "[Hushol,Transaksjon]\r\n\"Transnummer\",\"Merknad\"\r\n\"T1\",\"open\r\n";
+    for (int i = 1; i < kOpenLines; ++i)
+        file += "more\r\n";
+    const QVector<ExportSection> sections = ReadExportSections(ExportFileLines(file));
+    ASSERT_EQ(sections.size(), 1);
+    ASSERT_EQ(sections[0].rows.size(), 1);
+    EXPECT_EQ(sections[0].rows[0].line, 3);
+    const QStringList &values = sections[0].rows[0].values;
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[1].count(QStringLiteral("\r\nmore")), kOpenLines - 1);
+}
+
 } // namespace
 
 TEST(ReadExportSections, ReadsAFileAsTheOlderProgramWroteIt)
