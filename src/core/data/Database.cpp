@@ -114,6 +114,11 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
         db->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     }
     db->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKibibytes));
+    // A savepoint's journal of the pages its step changes stays in memory: SQLite would move it
+    // to a temporary file past 64 KiB, so that a relink or an import of many rows wrote every page
+    // it changed twice. The journal only undoes a step of a running command; the file's safety
+    // over a crash lies in the write-ahead log.
+    db->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     return db;
 }
 
