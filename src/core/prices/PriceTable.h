@@ -60,8 +60,8 @@ public:
     void storeRates(std::span<const PriceToSave> prices);
 
     // Lets the connection keep in memory the pages that writing this many rows touches, so
-    // that a large save does not read them back from the file again and again; 0 rows gives
-    // the memory back.
+    // that a large save does not read them back from the file again and again; 0 rows goes
+    // back to the cache every connection keeps.
     void holdPagesFor(qsizetype rows);
 
     // The views of the price window. The last row of a symbol is its row with the highest rowid,
