@@ -10,6 +10,7 @@
 #include "transactions/TradeSteps.h"
 #include "transactions/TradeTables.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -17,11 +18,19 @@ namespace {
 namespace Kjøp = db::Aksjekjøp;
 namespace Salg = db::Aksjesalg;
 
-const QStringList kActionTypes{kTypeJustering, kTypeFusjon, kTypeFisjon, kTypeEmisjon};
-
 QString refusedUndo(const QString &what)
 {
     return QStringLiteral("Hendelsen kan ikke angres: ") + what;
+}
+
+// Why an event's lot that a later row draws on keeps the event from being undone: a later
+// event closed it (undo that first), or a sale took shares from it (delete that first).
+QString drawnOnRefusal(const QString &row, const std::vector<SaleRow> &drawn)
+{
+    if (std::any_of(drawn.begin(), drawn.end(), [](const SaleRow &r) { return kActionTypes.contains(r.Type); }))
+        return refusedUndo(row + QStringLiteral(" er endret av en senere hendelse. Angre den først."));
+    return refusedUndo(QStringLiteral("det er solgt fra ") + row + QStringLiteral(" (salg ")
+                       + drawn.front().Transnummer + QStringLiteral(") etter hendelsen. Slett salget først."));
 }
 
 // The lots of the symbols in scope bought before the date, by date and table order, each with
@@ -92,7 +101,9 @@ QString takenNumber(Database &db, const ActionPlan &plan)
     return {};
 }
 
-// Writes the plan, each write with its journal row in one step.
+// Writes the plan with its journal rows, one step per symbol of the old lots: its lots closed,
+// their closing rows, their new lots and the securities those name. A step left out (Ignore)
+// leaves that symbol's lots as they were, never closed without their new lots.
 void applyPlan(Session &session, const ActionPlan &plan)
 {
     Database &db = *session.MainDatabase;
@@ -106,25 +117,23 @@ void applyPlan(Session &session, const ActionPlan &plan)
         journal.insert({event, plan.ticker, plan.dato, plan.type, table, rowid, change, number, predecessor, before,
                         journal.rowImage(table, rowid)});
     };
-    for (const LotAction &action : plan.lots) {
+    QSet<QString> registered;
+    const auto registerSecurity = [&](const Security &security) {
+        record(db::Verdipapir2::table, securities.insert(security), kJournalInserted, security.TICKER, {}, {});
+        registered.insert(security.TICKER);
+    };
+    const auto applyLot = [&](const LotAction &action) {
         const auto closeLot = [&] {
-            WriteStep(session, [&] {
-                const QString before = journal.rowImage(Kjøp::table, action.old.rowid);
-                lots.setRest(action.old.rowid, 0);
-                record(Kjøp::table, action.old.rowid, kJournalChanged, action.old.Transnummer, {}, before);
-            });
+            const QString before = journal.rowImage(Kjøp::table, action.old.rowid);
+            lots.setRest(action.old.rowid, 0);
+            record(Kjøp::table, action.old.rowid, kJournalChanged, action.old.Transnummer, {}, before);
         };
         const auto writeClosingRow = [&] {
-            WriteStep(session, [&] {
-                record(Salg::table, rows.insert(action.closing), kJournalInserted, action.closing.Transnummer, {}, {});
-            });
+            record(Salg::table, rows.insert(action.closing), kJournalInserted, action.closing.Transnummer, {}, {});
         };
         const auto writeNewLots = [&] {
             for (const Lot &lot : action.newLots)
-                WriteStep(session, [&] {
-                    record(Kjøp::table, lots.insert(lot), kJournalInserted, lot.Transnummer, action.old.Transnummer,
-                           {});
-                });
+                record(Kjøp::table, lots.insert(lot), kJournalInserted, lot.Transnummer, action.old.Transnummer, {});
         };
         // A bonus issue writes its new lots first and closes the old lot last.
         if (plan.type == kTypeEmisjon) {
@@ -136,11 +145,36 @@ void applyPlan(Session &session, const ActionPlan &plan)
             writeClosingRow();
             writeNewLots();
         }
-    }
-    for (const Security &security : plan.newSecurities)
+        for (const Security &security : plan.newSecurities)
+            if (!registered.contains(security.TICKER)
+                && std::any_of(action.newLots.begin(), action.newLots.end(),
+                               [&](const Lot &lot) { return lot.Ticker == security.TICKER; }))
+                registerSecurity(security);
+    };
+
+    QStringList symbols;
+    for (const LotAction &action : plan.lots)
+        if (!symbols.contains(action.old.Ticker))
+            symbols << action.old.Ticker;
+    for (const QString &symbol : symbols) {
         WriteStep(session, [&] {
-            record(db::Verdipapir2::table, securities.insert(security), kJournalInserted, security.TICKER, {}, {});
+            const QSet<QString> registeredBefore = registered;
+            try {
+                for (const LotAction &action : plan.lots)
+                    if (action.old.Ticker == symbol)
+                        applyLot(action);
+            } catch (const DbError &) {
+                // The step's savepoint takes back its securities too.
+                registered = registeredBefore;
+                throw;
+            }
         });
+    }
+    // An action with no lots to carry still registers its new symbols; one whose steps were all
+    // left out registers none.
+    if (plan.lots.empty())
+        for (const Security &security : plan.newSecurities)
+            WriteStep(session, [&] { registerSecurity(security); });
 }
 
 // Why the journalled event cannot be undone; empty when it can.
@@ -154,12 +188,8 @@ QString undoRefusal(Database &db, const std::vector<JournalEntry> &entries)
         const bool lot = entry.Tabell == Kjøp::table;
         const QString row = (lot ? QStringLiteral("kjøpet ") : QStringLiteral("salgsposten ")) + entry.Transnummer;
         if (lot && entry.Endring == kJournalInserted)
-            for (const SaleRow &drawn : rows.drawnOn(entry.Transnummer)) {
-                if (kActionTypes.contains(drawn.Type))
-                    return refusedUndo(row + QStringLiteral(" er endret av en senere hendelse. Angre den først."));
-                return refusedUndo(QStringLiteral("det er solgt fra ") + row + QStringLiteral(" (salg ")
-                                   + drawn.Transnummer + QStringLiteral(") etter hendelsen. Slett salget først."));
-            }
+            if (const std::vector<SaleRow> drawn = rows.drawnOn(entry.Transnummer); !drawn.empty())
+                return drawnOnRefusal(row, drawn);
         const QString current = journal.rowImage(entry.Tabell, entry.Rad);
         if (current.isEmpty())
             return refusedUndo(row + QStringLiteral(" er slettet etter hendelsen."));
@@ -243,9 +273,7 @@ TradeResult undoDividend(Session &session, const ActionEvent &event)
         SaleRowTable rows(db);
         for (const Lot &lot : undo.lots)
             if (const std::vector<SaleRow> drawn = rows.drawnOn(lot.Transnummer); !drawn.empty())
-                return Refused(refusedUndo(QStringLiteral("det er solgt fra kjøpet ") + lot.Transnummer
-                                           + QStringLiteral(" (salg ") + drawn.front().Transnummer
-                                           + QStringLiteral(") etter hendelsen. Slett salget først.")));
+                return Refused(drawnOnRefusal(QStringLiteral("kjøpet ") + lot.Transnummer, drawn));
         bool undone = false;
         WriteStep(session, [&] {
             LotTable lots(db);

@@ -50,16 +50,19 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-// Rule O: the first acquisition's values follow the shares into every lot made from them.
-void carryOriginals(Lot &lot, const Lot &old)
+// The first acquisition's values follow the shares into every lot made from them. The original
+// price is per share, so it changes by the action's price ratio as the lot's price does: a
+// split 1:2 of shares bought at 60 leaves shares that cost 30 each.
+void carryOriginals(Lot &lot, const Lot &old, double priceRatio)
 {
-    lot.OriginalKjøpskurs = old.OriginalKjøpskurs;
+    lot.OriginalKjøpskurs =
+        old.OriginalKjøpskurs ? std::optional<double>(*old.OriginalKjøpskurs * priceRatio) : std::nullopt;
     lot.OriginalKjøpsdato = old.OriginalKjøpsdato.isValid() ? old.OriginalKjøpsdato : old.Dato;
     lot.OriginalKurtasje = old.OriginalKurtasje;
 }
 
 Lot newLot(const Lot &old, const ActionInput &input, QChar letter, const QString &ticker, double antall,
-           double kurs, double kurtasje)
+           double kurs, double kurtasje, double priceRatio)
 {
     Lot lot;
     lot.Transnummer = DerivedNumber(old.Transnummer, letter);
@@ -71,18 +74,21 @@ Lot newLot(const Lot &old, const ActionInput &input, QChar letter, const QString
     lot.Beløp = antall * kurs + kurtasje;
     lot.Dato = input.dato;
     lot.Type = ActionType(input.kind);
-    carryOriginals(lot, old);
+    carryOriginals(lot, old, priceRatio);
     return lot;
 }
 
 // A bonus issue: the bonus lot "E" and the copy lot N + "B" carry the cost of the remaining shares,
-// so both are priced at P = Rest × Kurs / (bonus Antall + Rest).
+// so both are priced at P = Rest × Kurs / (bonus Antall + Rest). The copy lot is dated at the
+// event, as every lot an action makes: a sale dated before the event then never draws on it
+// ahead of the older lots, and the RISK walk passes the time up to the event once, on the old lot.
 std::vector<Lot> bonusLots(const Lot &old, const ActionInput &input)
 {
     const double bonus = old.Rest * input.faktor2 / input.faktor1;
     const double p = old.Rest * old.Kurs / (bonus + old.Rest);
+    const double priceRatio = input.faktor1 / (input.faktor1 + input.faktor2);
     const QString ticker = blank(input.nyTicker1) ? old.Ticker : input.nyTicker1;
-    Lot bonusLot = newLot(old, input, QLatin1Char('E'), ticker, bonus, p, 0);
+    Lot bonusLot = newLot(old, input, QLatin1Char('E'), ticker, bonus, p, 0, priceRatio);
     bonusLot.Beløp.reset();
 
     Lot copy = old;
@@ -92,8 +98,9 @@ std::vector<Lot> bonusLots(const Lot &old, const ActionInput &input)
     copy.Rest = old.Rest;
     copy.Kurtasje = old.Antall != 0 ? old.Kurtasje * old.Rest / old.Antall : 0;
     copy.Kurs = p;
+    copy.Dato = input.dato;
     copy.Type = ActionType(input.kind);
-    carryOriginals(copy, old);
+    carryOriginals(copy, old, priceRatio);
     return {bonusLot, copy};
 }
 
@@ -124,20 +131,22 @@ LotAction actOn(const ScopeLot &scope, double q, const ActionInput &input)
     switch (input.kind) {
     case ActionKind::Justering:
         action.newLots.push_back(newLot(old, input, QLatin1Char('B'), old.Ticker, roundTo(q * f2 / f1, 4),
-                                        roundTo(old.Kurs * f1 / f2, 4), roundTo(brokerageShare, 2)));
+                                        roundTo(old.Kurs * f1 / f2, 4), roundTo(brokerageShare, 2), f1 / f2));
         break;
     case ActionKind::Fusjon: {
-        const double antall = q * (old.Ticker == input.ticker1 ? f1 : f2);
-        action.newLots.push_back(
-            newLot(old, input, QLatin1Char('B'), input.nyTicker1, antall, q * old.Kurs / antall, brokerageShare));
+        const double factor = old.Ticker == input.ticker1 ? f1 : f2;
+        const double antall = q * factor;
+        action.newLots.push_back(newLot(old, input, QLatin1Char('B'), input.nyTicker1, antall, q * old.Kurs / antall,
+                                        brokerageShare, 1 / factor));
         break;
     }
     case ActionKind::Fisjon:
-        // The first new symbol takes the share F2 / (F1 + F2), the second F1 / (F1 + F2).
+        // The first new symbol takes the share F2 / (F1 + F2), the second F1 / (F1 + F2), of the
+        // shares and of the brokerage that remain unsold: the sales before the event took theirs.
         action.newLots.push_back(newLot(old, input, QLatin1Char('B'), input.nyTicker1, q * f2 / (f1 + f2), old.Kurs,
-                                        old.Kurtasje * f2 / (f1 + f2)));
+                                        brokerageShare * f2 / (f1 + f2), 1));
         action.newLots.push_back(newLot(old, input, QLatin1Char('C'), input.nyTicker2, q * f1 / (f1 + f2), old.Kurs,
-                                        old.Kurtasje * f1 / (f1 + f2)));
+                                        brokerageShare * f1 / (f1 + f2), 1));
         break;
     case ActionKind::Fondsemisjon:
         action.newLots = bonusLots(old, input);
@@ -311,6 +320,8 @@ TradeResult CheckActionForm(const ActionForm &form, const Notation &n)
             return {TradeOutcome::Refused, field.message, field.field};
     if (form.kind == ActionKind::Fisjon && form.NyTicker1 == form.NyTicker2)
         return {TradeOutcome::Refused, kNyeTickereLikeMessage, kFieldNyTicker1};
+    if (form.kind == ActionKind::Fusjon && form.Ticker1.trimmed().toUpper() == form.Ticker2.trimmed().toUpper())
+        return {TradeOutcome::Refused, kFusjonSammeTickerMessage, kFieldTicker2};
     for (const auto &[text, field] : {std::pair{form.Faktor1, kFieldFaktor1}, std::pair{form.Faktor2, kFieldFaktor2}})
         if (!ReadsAsNumber(text.trimmed(), n) || !(NumberOrZero(text.trimmed(), n) > 0))
             return {TradeOutcome::Refused, kFaktorIkkeTallMessage, field};

@@ -53,6 +53,9 @@ inline const QString kActionTitle = QStringLiteral("Utføring av aksjeendring");
 inline const QString kDatoFørstMessage = QStringLiteral("Du må fylle ut dato først");
 inline const QString kOperasjonenFerdigMessage = QStringLiteral("Operasjonen er ferdig!");
 inline const QString kNyeTickereLikeMessage = QStringLiteral("De nye tickernavnene må være forskjellig");
+// A merger of a symbol with itself would close its lots twice over.
+inline const QString kFusjonSammeTickerMessage =
+    QStringLiteral("Du kan ikke fusjonere en ticker med seg selv. De to fusjonstickerne må være forskjellige.");
 // The window's text divides by the factors mid-way; here they are refused before anything is written.
 inline const QString kFaktorIkkeTallMessage =
     QStringLiteral("Faktorene må være tall større enn 0. Fyll ut begge faktorene med tall større enn 0.");

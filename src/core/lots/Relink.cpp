@@ -175,6 +175,14 @@ struct SymbolLots {
     std::vector<std::size_t> lots;  // in the order sales draw on them
     std::size_t firstOpen[2] = {0, 0};
     double open[2] = {0, 0};
+    // The lots corporate actions made, by date. Shares sold before an event came from the lots
+    // it closed, never from its new lots: a sale draws on such a lot only from the lot's date.
+    // Sales come by date, so the lots dated after the sale are a tail of this list, from
+    // firstLater on, and `later` is what they hold per sign (their Rest stays as it is until
+    // then).
+    std::vector<std::size_t> actionLots;
+    std::size_t firstLater = 0;
+    double later[2] = {0, 0};
 };
 
 // The figure a stage's progress text shows, or -1 when this step shows none: the percentage
@@ -283,8 +291,13 @@ RelinkPlan PlanRelink(const std::vector<LotWithSold> &lots, const std::vector<Sa
 
     // Matching every sale again, oldest lots first.
     for (SymbolLots &symbol : lotsOfSymbol)
-        for (const std::size_t lot : symbol.lots)
+        for (const std::size_t lot : symbol.lots) {
             symbol.open[rest[lot] < 0 ? 1 : 0] += rest[lot];
+            if (kActionTypes.contains(lots[lot].lot.Type)) {
+                symbol.actionLots.push_back(lot);
+                symbol.later[rest[lot] < 0 ? 1 : 0] += rest[lot];
+            }
+        }
     std::map<QString, SymbolRelink> changes;
     SymbolLots noLots;
     const qint64 saleCount = qint64(sales.size());
@@ -300,11 +313,20 @@ RelinkPlan PlanRelink(const std::vector<LotWithSold> &lots, const std::vector<Sa
         SymbolLots &symbol = found == lotsOfSymbol.end() ? noLots : *found;
         // A sale of shares draws on lots that hold shares; a negative sale on negative lots.
         const int sign = a < 0 ? 1 : 0;
+        while (symbol.firstLater < symbol.actionLots.size()
+               && !(lots[symbol.actionLots[symbol.firstLater]].lot.Dato > u.Dato)) {
+            const std::size_t lot = symbol.actionLots[symbol.firstLater++];
+            symbol.later[rest[lot] < 0 ? 1 : 0] -= rest[lot];
+        }
+        const auto drawable = [&](std::size_t lot) {
+            return !(kActionTypes.contains(lots[lot].lot.Type) && lots[lot].lot.Dato > u.Dato);
+        };
         const auto open = [&](std::size_t lot) { return a < 0 ? rest[lot] < 0 : rest[lot] > 0; };
+        const double available = symbol.open[sign] - symbol.later[sign];
 
         std::vector<SaleRow> rows;
-        if (std::abs(symbol.open[sign]) < std::abs(a) - kShareNoise) {
-            plan.shortages.push_back({u.Ticker, u.Dato, symbol.open[sign], a});
+        if (std::abs(available) < std::abs(a) - kShareNoise) {
+            plan.shortages.push_back({u.Ticker, u.Dato, available, a});
         } else {
             if (!report(RelinkStage::Allocating, s, saleCount)) {
                 plan.interrupted = true;
@@ -314,7 +336,7 @@ RelinkPlan PlanRelink(const std::vector<LotWithSold> &lots, const std::vector<Sa
             for (std::size_t k = symbol.firstOpen[sign];
                  k < symbol.lots.size() && std::abs(taken) < std::abs(a) - kShareNoise; ++k) {
                 const std::size_t lot = symbol.lots[k];
-                if (!open(lot))
+                if (!open(lot) || !drawable(lot))
                     continue;
                 const bool wholeLot = !(std::abs(taken) + std::abs(rest[lot]) > std::abs(a));
                 const double x = toTenDecimals(wholeLot ? rest[lot] : a - taken);

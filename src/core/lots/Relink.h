@@ -89,7 +89,8 @@ using RelinkProgress = std::function<bool(RelinkStage stage, qint64 done, qint64
 // Antall, Kurtasje and Beløp; the lots' Rest become Antall less what rows of other types took.
 // The sales are then matched by Ticker, Dato, Transnummer and table order: a sale of A shares
 // draws on its symbol's lots with Rest of A's sign, by Dato and table order as the sale window
-// lists them, lots bought after the sale date too. When those lots hold less than A the sale stays one unmatched
+// lists them, lots bought after the sale date too, but never a lot a corporate action made
+// after the sale date. When those lots hold less than A the sale stays one unmatched
 // row and is listed as a shortage. Otherwise it takes each lot's Rest in turn until A is
 // reached, over as many lots as it needs, one row per lot with its share of the sale's brokerage
 // and of the lot's.

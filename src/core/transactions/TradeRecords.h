@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // A lot: a row of Aksjekjøp. Numbers that may be stored as null and whose null is kept when
@@ -84,6 +85,8 @@ inline const QString kTypeJustering = QStringLiteral("Justering");
 inline const QString kTypeFusjon = QStringLiteral("Fusjon");
 inline const QString kTypeFisjon = QStringLiteral("Fisjon");
 inline const QString kTypeEmisjon = QStringLiteral("Emisjon");
+// The types of the lots and closing rows a corporate action writes.
+inline const QStringList kActionTypes{kTypeJustering, kTypeFusjon, kTypeFisjon, kTypeEmisjon};
 
 // The Transnummer_Kjøp of a dividend row: it names no lot.
 inline const QString kUtbytteRad = QStringLiteral("Utbytte av aksjer");

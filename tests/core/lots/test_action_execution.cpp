@@ -270,6 +270,24 @@ TEST(ActionExecution, AFailureAnsweredAbortLeavesTheDatabaseAsItWas)
     EXPECT_EQ(dump(p.db()), before);
 }
 
+TEST(ActionExecution, AFailedStepAnsweredIgnoreLeavesThatSymbolsLotsAsTheyWere)
+{
+    ActionPortfolio p;
+    p.buy("K1", "NHY", "01.01.2003", "100", "50", "30");
+    p.buy("K2", "ORK", "01.02.2003", "10", "40", "5");
+    // The merger's new symbol is too long for a lot: each symbol's step fails on its new lot,
+    // after its old lot was closed and its closing row written.
+    p.prompter.failureChoices = {FailureChoice::Ignore, FailureChoice::Ignore};
+    const QString before = dump(p.db());
+    const ActionResult result = p.act(form(ActionKind::Fusjon, "NHY", "1", "1", "ABCDEFGHIJKLMNOP", {}, "ORK"));
+    EXPECT_TRUE(result.done()) << result.message.toStdString();
+    EXPECT_EQ(dump(p.db()), before);
+    EXPECT_EQ(p.rest("K1"), 100);
+    EXPECT_EQ(p.rest("K2"), 10);
+    EXPECT_TRUE(p.saleRows("K1S").isEmpty());
+    EXPECT_FALSE(p.registered("ABCDEFGHIJKLMNOP"));
+}
+
 TEST(ActionExecution, UndoIsRefusedOnceTheEventsLotsAreSoldFromOrItsRowsChanged)
 {
     ActionPortfolio p;
@@ -335,7 +353,7 @@ TEST(ActionExecution, ADividendPaidInSharesIsListedAndUndoneWhole)
 
     // The dividend lot was closed by the bonus issue: undo that first.
     EXPECT_EQ(p.undo("NHY", QDate(2003, 3, 1), "Utbytte").message,
-              "Hendelsen kan ikke angres: det er solgt fra kjøpet U1 (salg U1B) etter hendelsen. Slett salget først.");
+              "Hendelsen kan ikke angres: kjøpet U1 er endret av en senere hendelse. Angre den først.");
     ASSERT_TRUE(p.undo("NHY", kEvent, "Emisjon").done());
     ASSERT_TRUE(p.undo("NHY", QDate(2003, 3, 1), "Utbytte").done());
     EXPECT_EQ(dump(p.db()), before);

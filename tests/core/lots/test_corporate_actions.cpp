@@ -98,16 +98,24 @@ TEST(CorporateActions, EachActionClosesTheLotAndCarriesItsSharesIntoNewLots)
          {"K1S", 100, -40},
          {{"K1B", "NYA", 75, 20, 30, kEvent}, {"K1C", "NYB", 25, 20, 10, kEvent}}},
         // Bonus issue 10 : 1 of an unsold lot of 100 at 110: P = 100 × 110 / (10 + 100).
+        // A partly sold lot, 100 at 60 with brokerage 40, 40 sold: the 60 left carry 24 of the
+        // brokerage, shared 3 : 1 as the shares are.
+        {"demerger 1:3 after 40 sold",
+         input(ActionKind::Fisjon, 1, 3, {scoped("K1", "NHY", 100, 60, 40, 40)}, "NYA", "NYB"),
+         {"K1S", 60, -40},
+         {{"K1B", "NYA", 45, 60, 18, kEvent}, {"K1C", "NYB", 15, 60, 6, kEvent}}},
+        // Bonus issue 10 : 1 of an unsold lot of 100 at 110: P = 100 × 110 / (10 + 100). The copy
+        // lot is dated at the event, as every lot an action makes.
         {"bonus 10:1", input(ActionKind::Fondsemisjon, 10, 1, {scoped("K1", "NHY", 100, 110, 20)}),
          {"K1B", 100, 0},
-         {{"K1E", "NHY", 10, 100, 0, kEvent}, {"K1B", "NHY", 100, 100, 20, kJan}}},
+         {{"K1E", "NHY", 10, 100, 0, kEvent}, {"K1B", "NHY", 100, 100, 20, kEvent}}},
         // A partly sold lot: the bonus and copy lots carry the cost of the 60 shares left only.
         {"bonus 10:1 after 40 sold", input(ActionKind::Fondsemisjon, 10, 1, {scoped("K1", "NHY", 100, 110, 20, 40)}),
          {"K1B", 60, 0},
-         {{"K1E", "NHY", 6, 100, 0, kEvent}, {"K1B", "NHY", 60, 100, 12, kJan}}},
+         {{"K1E", "NHY", 6, 100, 0, kEvent}, {"K1B", "NHY", 60, 100, 12, kEvent}}},
         {"bonus into another symbol", input(ActionKind::Fondsemisjon, 2, 1, {scoped("K1", "NHY", 100, 30, 0)}, "NHYT"),
          {"K1B", 100, 0},
-         {{"K1E", "NHYT", 50, 20, 0, kEvent}, {"K1B", "NHY", 100, 20, 0, kJan}}},
+         {{"K1E", "NHYT", 50, 20, 0, kEvent}, {"K1B", "NHY", 100, 20, 0, kEvent}}},
     };
     for (const PlanCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,13 +166,45 @@ TEST(CorporateActions, OriginalValuesFollowTheSharesAndEmptyOnesStayEmpty)
         PlanAction(input(ActionKind::Justering, 1, 2, {withOriginals, scoped("K2", "NHY", 10, 50, 0)}));
     ASSERT_EQ(plan.lots.size(), 2u);
     const Lot &carried = plan.lots[0].newLots[0];
-    EXPECT_EQ(carried.OriginalKjøpskurs, 40);
+    // Split 1 : 2: the shares bought at 40 cost 20 each.
+    EXPECT_EQ(carried.OriginalKjøpskurs, 20);
     EXPECT_EQ(carried.OriginalKjøpsdato, QDate(1999, 3, 1));
     EXPECT_FALSE(carried.OriginalKurtasje);
     const Lot &plain = plan.lots[1].newLots[0];
     EXPECT_FALSE(plain.OriginalKjøpskurs);
     EXPECT_EQ(plain.OriginalKjøpsdato, kJan);
     EXPECT_FALSE(plain.OriginalKurtasje);
+}
+
+TEST(CorporateActions, TheOriginalPriceChangesByTheActionsPriceRatio)
+{
+    struct Case {
+        const char *name;
+        ActionInput input;
+        std::vector<double> originalPrices;  // of the new lots, in writing order
+    };
+    ScopeLot lot = scoped("K1", "NHY", 100, 50, 30);
+    lot.lot.OriginalKjøpskurs = 60;
+    ActionInput merger = input(ActionKind::Fusjon, 2, 3, {lot}, "NYM");
+    merger.ticker2 = QStringLiteral("ORK");
+    const std::vector<Case> cases{
+        {"split 1:2", input(ActionKind::Justering, 1, 2, {lot}), {30}},
+        {"reverse split 3:1", input(ActionKind::Justering, 3, 1, {lot}), {180}},
+        // Each NHY share becomes 2 of the new symbol.
+        {"merger 2 for 1", merger, {30}},
+        // A demerger keeps the price and shares out the quantity.
+        {"demerger 1:3", input(ActionKind::Fisjon, 1, 3, {lot}, "NYA", "NYB"), {60, 60}},
+        // 10 : 1 bonus: 110 shares for 100, so 60 × 10 / 11.
+        {"bonus 10:1", input(ActionKind::Fondsemisjon, 10, 1, {lot}), {600.0 / 11, 600.0 / 11}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ActionPlan plan = PlanAction(c.input);
+        ASSERT_EQ(plan.lots.size(), 1u) << plan.refusal.toStdString();
+        ASSERT_EQ(plan.lots[0].newLots.size(), c.originalPrices.size());
+        for (std::size_t i = 0; i < c.originalPrices.size(); ++i)
+            EXPECT_DOUBLE_EQ(plan.lots[0].newLots[i].OriginalKjøpskurs.value_or(-1), c.originalPrices[i]);
+    }
 }
 
 TEST(CorporateActions, ASoldOutLotIsPassedOver)
@@ -318,6 +358,8 @@ TEST(CorporateActions, TheFieldsAreCheckedInTheWindowsOrder)
          kFieldFaktor2},
         {form(ActionKind::Fusjon, "NHY", "ORK", "1", "1", "", ""), "Du må fylle ut navnet på den nye ticker.",
          kFieldNyTicker1},
+        // A symbol merged with itself would have its lots closed twice over.
+        {form(ActionKind::Fusjon, "NHY", " NHY", "1", "1", "NY", ""), kFusjonSammeTickerMessage, kFieldTicker2},
         {form(ActionKind::Justering, "", "", "1", "2", "", ""), "Du må fylle ut navnet på justeringsticker.",
          kFieldTicker1},
         {form(ActionKind::Justering, "NHY", "", "", "2", "", ""), "Du må fylle ut første justeringsfaktor.",

@@ -1,0 +1,204 @@
+// Corporate actions met by what comes after them: a relink of every sale, the tax walk back
+// through the lot chain, and the undo. Shares sold before an event came from the lots it closed,
+// never from its new lots, and each RISK entry counts once per share.
+#include "../transactions/TradePortfolio.h"
+
+#include "lots/ActionExecution.h"
+#include "lots/Relink.h"
+#include "register/RegisterTable.h"
+#include "reports/TaxWalk.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Salg = db::Aksjesalg;
+
+const QDate kEvent(2003, 6, 1);
+const QString kEventText = QStringLiteral("01.06.2003");
+
+// Every row of every table, in rowid order.
+QString dump(Database &db)
+{
+    QString text;
+    for (const TableInfo &table : db.catalog().tables()) {
+        if (table.isView)
+            continue;
+        const ResultSet rows =
+            db.query(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoted(table.name)));
+        for (int i = 0; i < rows.count(); ++i) {
+            QStringList values;
+            for (const QVariant &value : rows.row(i).values)
+                values << (value.isNull() ? QStringLiteral("NULL") : value.toString());
+            text += table.name + QLatin1Char('|') + values.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+struct ChainPortfolio : TradePortfolio {
+    ChainPortfolio()
+    {
+        RegisterTable securities(db());
+        Security nhy = *securities.find("NHY");
+        nhy.BESKRIVELSE = "Norsk Hydro";
+        nhy.KURS = 120;
+        securities.update(nhy);
+    }
+
+    // A sale of `antall` shares taken by hand from the lot at `row` of the symbol's lot list.
+    void sellByHand(const QString &number, const QString &ticker, const QString &dato, double antall,
+                    std::size_t row, const QString &kurs, const QString &kurtasje)
+    {
+        LotList list = VisKjøpsliste(db(), ticker, antall);
+        for (std::size_t i = 0; i < row; ++i)
+            list = TypeIntoSolgt(std::move(list), i, 0.0, antall)->list;
+        const SaleForm form = saleForm(number, ticker, dato, QString::number(antall), kurs, kurtasje);
+        const SaleResult result = LagreSalg(*session, form, list, nullptr, true, {}, false);
+        ASSERT_TRUE(result.done()) << result.message.toStdString();
+    }
+
+    ActionResult act(const ActionForm &action)
+    {
+        prompter.expect(ActionQuestion(action).id, Answer::Yes);
+        return UtførHendelse(*session, action);
+    }
+
+    TradeResult undo(const QString &ticker, QDate date, const QString &type)
+    {
+        const std::optional<ActionEvent> event = FinnHendelse(db(), ticker, date, type);
+        if (!event)
+            return {TradeOutcome::Refused, kHendelseFinnesIkkeMessage, {}};
+        prompter.expect(kAngreQuestion.id, Answer::Yes);
+        return AngreHendelse(*session, *event);
+    }
+
+    RelinkResult relink() { return KnyttAlleSalg(*session, false); }
+
+    // The rows of a sale as "lot:quantity@purchase price", and its realised gain.
+    QString rowsOf(const QString &saleNumber)
+    {
+        const ResultSet rows = saleRows(saleNumber);
+        QStringList items;
+        for (int i = 0; i < rows.count(); ++i)
+            items << text(rows, i, Salg::Transnummer_Kjøp) + QLatin1Char(':')
+                         + QString::number(number(rows, i, Salg::Antall)) + QLatin1Char('@')
+                         + QString::number(number(rows, i, Salg::Kjøpskurs));
+        return items.join(QLatin1Char(' '));
+    }
+    double gainOf(const QString &saleNumber)
+    {
+        const ResultSet rows = saleRows(saleNumber);
+        double gain = 0;
+        for (int i = 0; i < rows.count(); ++i)
+            gain += number(rows, i, Salg::Antall) * (number(rows, i, Salg::Kurs) - number(rows, i, Salg::Kjøpskurs))
+                    - number(rows, i, Salg::Kurtasje) - number(rows, i, Salg::Kurtasje_Kjøp);
+        return gain;
+    }
+};
+
+ActionForm form(ActionKind kind, const QString &ticker1, const QString &f1, const QString &f2,
+                const QString &ny1 = {}, const QString &ny2 = {}, const QString &ticker2 = {})
+{
+    return ActionForm{kind, kEventText, ticker1, ticker2, f1, f2, ny1, ny2};
+}
+
+} // namespace
+
+TEST(ActionChain, ASaleBeforeABonusIssueKeepsItsLotThroughARelink)
+{
+    ChainPortfolio p;
+    p.buy("P1", "NHY", "10.01.2003", "100", "110");
+    p.buy("P2", "NHY", "12.01.2003", "100", "110");
+    // 40 taken from the second lot by hand: 40 × (120 − 110) − 12 = 388.
+    p.sellByHand("S1", "NHY", "01.02.2003", 40, 1, "120", "12");
+    ASSERT_EQ(p.rowsOf("S1"), "P2:40@110");
+    const QString before = dump(p.db());
+
+    ASSERT_TRUE(p.act(form(ActionKind::Fondsemisjon, "NHY", "10", "1")).done());
+    // The copy lots carry the event's date: 100 × 110 / 110 and 60 × 110 / 66.
+    EXPECT_EQ(text(p.lot("P1B"), 0, db::Aksjekjøp::Dato), "2003-06-01");
+    EXPECT_EQ(p.relink().shortages.size(), 0u);
+    EXPECT_EQ(p.rowsOf("S1"), "P2:40@110");
+    EXPECT_DOUBLE_EQ(p.gainOf("S1"), 388);
+
+    const TradeResult undone = p.undo("NHY", kEvent, "Emisjon");
+    ASSERT_TRUE(undone.done()) << undone.message.toStdString();
+    EXPECT_EQ(dump(p.db()), before);
+}
+
+TEST(ActionChain, TheTaxWalkCountsEachRiskEntryOncePerShareThroughABonusIssue)
+{
+    ChainPortfolio p;
+    RegisterTable securities(p.db());
+    Security nhy = *securities.find("NHY");
+    // Dated between the purchase and the event: it belongs to the old lot's time only.
+    nhy.RiskHistorie = QStringLiteral("01.03.2003 : 2;");
+    securities.update(nhy);
+    p.buy("K1", "NHY", "01.01.2003", "100", "110");
+    ASSERT_TRUE(p.act(form(ActionKind::Fondsemisjon, "NHY", "10", "1")).done());
+    p.sell("S1", "NHY", "01.07.2003", "110", "130");
+    // 100 old shares are 110 new ones: 2 per old share is 2 × 100 / 110 per new share, whether
+    // the new share is a bonus share or one of the copy lot.
+    for (const QString &lot : {QStringLiteral("K1E"), QStringLiteral("K1B")}) {
+        SCOPED_TRACE(lot.toStdString());
+        const TaxWalk walk = WalkSaleRow(*p.session, "S1", lot);
+        ASSERT_EQ(walk.steps.size(), 2);
+        EXPECT_DOUBLE_EQ(walk.riskPerShare, 2.0 * 100 / 110);
+    }
+}
+
+TEST(ActionChain, EveryKindOfEventOnPartlySoldLotsKeepsTheEarlierSalesThroughARelinkAndItsUndo)
+{
+    struct Case {
+        const char *name;
+        ActionForm action;  // empty Ticker1: a dividend paid in shares
+        QString listedAs;   // the symbol the event is listed under
+        QString type;
+    };
+    const std::vector<Case> cases{
+        {"split", form(ActionKind::Justering, "NHY", "1", "2"), "NHY", "Justering"},
+        {"reverse split", form(ActionKind::Justering, "NHY", "3", "1"), "NHY", "Justering"},
+        {"merger into a new symbol", form(ActionKind::Fusjon, "NHY", "1", "2", "NYTT", {}, "ORK"), "NHY", "Fusjon"},
+        {"merger into the first symbol", form(ActionKind::Fusjon, "NHY", "1", "2", "NHY", {}, "ORK"), "NHY",
+         "Fusjon"},
+        {"demerger", form(ActionKind::Fisjon, "NHY", "1", "3", "NYA", "NYB"), "NHY", "Fisjon"},
+        {"bonus issue", form(ActionKind::Fondsemisjon, "NHY", "10", "1"), "NHY", "Emisjon"},
+        {"bonus issue into another symbol", form(ActionKind::Fondsemisjon, "NHY", "4", "1", "ORK"), "NHY",
+         "Emisjon"},
+        {"dividend in shares", form(ActionKind::Justering, {}, {}, {}), "NHY", "Utbytte"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainPortfolio p;
+        p.buy("K1", "NHY", "01.01.2003", "100", "110", "20");
+        p.buy("K2", "NHY", "01.02.2003", "100", "120", "10");
+        p.buy("K3", "ORK", "01.03.2003", "50", "30", "10");
+        // The first lot sold out and the second partly, before the event.
+        p.sell("S0", "NHY", "15.03.2003", "100", "125", "10");
+        p.sell("S1", "NHY", "01.04.2003", "40", "130", "12");
+        p.sell("S2", "ORK", "20.04.2003", "20", "35", "5");
+        const QString before = dump(p.db());
+
+        if (c.action.Ticker1.isEmpty())
+            p.dividend("U1", "NHY", kEventText, "160", "2", DividendPaid::InShares);
+        else
+            ASSERT_TRUE(p.act(c.action).done());
+        ExpectBooksBalance(p.db());
+        const QString acted = dump(p.db());
+
+        // Every sale was dated before the event: the relink finds them all where they are.
+        const RelinkResult relinked = p.relink();
+        EXPECT_EQ(relinked.shortages.size(), 0u);
+        EXPECT_EQ(relinked.correctedRests, 0);
+        EXPECT_EQ(p.rowsOf("S0"), "K1:100@110");
+        EXPECT_EQ(p.rowsOf("S1"), "K2:40@120");
+        EXPECT_DOUBLE_EQ(p.gainOf("S1"), 40 * (130 - 120) - 12 - 4);
+        EXPECT_EQ(p.rowsOf("S2"), "K3:20@30");
+        EXPECT_EQ(dump(p.db()), acted);
+
+        const TradeResult undone = p.undo(c.listedAs, kEvent, c.type);
+        ASSERT_TRUE(undone.done()) << undone.message.toStdString();
+        EXPECT_EQ(dump(p.db()), before);
+    }
+}
