@@ -103,8 +103,9 @@ QString takenNumber(Database &db, const ActionPlan &plan)
 
 // Writes the plan with its journal rows, one step per symbol of the old lots: its lots closed,
 // their closing rows, their new lots and the securities those name. A step left out (Ignore)
-// leaves that symbol's lots as they were, never closed without their new lots.
-void applyPlan(Session &session, const ActionPlan &plan)
+// leaves that symbol's lots as they were, never closed without their new lots. Gives the
+// messages to show: of each security registered, and of each symbol left out.
+QStringList applyPlan(Session &session, const ActionPlan &plan)
 {
     Database &db = *session.MainDatabase;
     LotTable lots(db);
@@ -156,7 +157,9 @@ void applyPlan(Session &session, const ActionPlan &plan)
     for (const LotAction &action : plan.lots)
         if (!symbols.contains(action.old.Ticker))
             symbols << action.old.Ticker;
+    QStringList leftOut;
     for (const QString &symbol : symbols) {
+        bool written = false;
         WriteStep(session, [&] {
             const QSet<QString> registeredBefore = registered;
             try {
@@ -168,13 +171,23 @@ void applyPlan(Session &session, const ActionPlan &plan)
                 registered = registeredBefore;
                 throw;
             }
+            written = true;
         });
+        if (!written)
+            leftOut << symbol;
     }
     // An action with no lots to carry still registers its new symbols; one whose steps were all
     // left out registers none.
     if (plan.lots.empty())
         for (const Security &security : plan.newSecurities)
             WriteStep(session, [&] { registerSecurity(security); });
+    QStringList notices;
+    for (std::size_t i = 0; i < plan.newSecurities.size(); ++i)
+        if (registered.contains(plan.newSecurities[i].TICKER))
+            notices << plan.notices.value(qsizetype(i));
+    for (const QString &symbol : leftOut)
+        notices << kSymbolLeftOutMessage.arg(symbol);
+    return notices;
 }
 
 // Why the journalled event cannot be undone; empty when it can.
@@ -332,8 +345,7 @@ ActionResult UtførHendelse(Session &session, const ActionForm &form)
             return Refused(plan.refusal);
         if (const QString taken = takenNumber(db, plan); !taken.isEmpty())
             return Refused(taken);
-        applyPlan(session, plan);
-        notices = plan.notices;
+        notices = applyPlan(session, plan);
         return {TradeOutcome::Done, kOperasjonenFerdigMessage, {}};
     });
     if (result.done())

@@ -22,7 +22,8 @@
 class Session;
 
 struct ActionResult : TradeResult {
-    // Shown before the closing message: the securities the action added to the register.
+    // Shown before the closing message: the securities the action added to the register, and
+    // the symbols whose step was left out.
     QStringList notices;
 };
 
@@ -58,6 +59,9 @@ std::optional<ActionEvent> FinnHendelse(Database &db, const QString &ticker, QDa
 // kAngringFullførtMessage.
 TradeResult AngreHendelse(Session &session, const ActionEvent &event);
 
+// Shown for each symbol whose step failed and was answered Ignore: its lots stay as they were.
+inline const QString kSymbolLeftOutMessage =
+    QStringLiteral("Kjøpene av %1 er ikke endret: steget ble hoppet over etter feilen.");
 inline const QString kVelgHendelsePrompt = QStringLiteral("Velg hendelse du angrer :");
 inline const QString kAngreTitle = QStringLiteral("Angre hendelse");
 inline const Question kAngreQuestion{

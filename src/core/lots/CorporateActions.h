@@ -125,7 +125,7 @@ struct ActionPlan {
     QString type;
     std::vector<LotAction> lots;
     std::vector<Security> newSecurities;
-    // The messages about the new securities, shown after the action.
+    // The message about each new security, in the same order, shown after the action.
     QStringList notices;
 };
 

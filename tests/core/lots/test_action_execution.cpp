@@ -281,6 +281,7 @@ TEST(ActionExecution, AFailedStepAnsweredIgnoreLeavesThatSymbolsLotsAsTheyWere)
     const QString before = dump(p.db());
     const ActionResult result = p.act(form(ActionKind::Fusjon, "NHY", "1", "1", "ABCDEFGHIJKLMNOP", {}, "ORK"));
     EXPECT_TRUE(result.done()) << result.message.toStdString();
+    EXPECT_EQ(result.notices, QStringList({kSymbolLeftOutMessage.arg("NHY"), kSymbolLeftOutMessage.arg("ORK")}));
     EXPECT_EQ(dump(p.db()), before);
     EXPECT_EQ(p.rest("K1"), 100);
     EXPECT_EQ(p.rest("K2"), 10);
