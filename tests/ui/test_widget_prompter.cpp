@@ -1,10 +1,14 @@
 #include "shell/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,4 +119,57 @@ TEST(WidgetPrompterTest, FinishedProgressLeavesTheScreenBeforeTheMessageThatFoll
     dialog->show();
     prompter.progress(0, 0);
     EXPECT_TRUE(!dialog || !dialog->isVisible());
+}
+
+// The progress dialog of work that ended, or that tells or asks something, never comes up later
+// over the message: its delayed show would otherwise fire inside the message's event loop.
+TEST(WidgetPrompterTest, NoProgressDialogComesUpOverAMessageOnceTheWorkHasEnded)
+{
+    struct Case {
+        const char *name;
+        QList<QPair<int, int>> progress;                // (done, total) as the work reports them
+        std::function<void(WidgetPrompter &)> message;  // what it shows next
+    };
+    const Case cases[] = {
+        {"ended, then a message", {{0, 10}, {4, 10}, {0, 0}},
+         [](WidgetPrompter &p) { p.inform("Operasjonen er ferdig!"); }},
+        {"a message at 0 %", {{0, 10}}, [](WidgetPrompter &p) { p.inform("Ingen poster funnet for rapport"); }},
+        {"a question mid-way", {{1, 10}, {3, 10}}, [](WidgetPrompter &p) { p.ask(kDelete); }},
+    };
+    for (const Case &c : cases) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WidgetPrompter prompter;
+        QPointer<QProgressDialog> dialog;
+        bool shownOverTheMessage = true;
+        // The work runs in the program's event loop, as a command does, so that the message's
+        // own loop does not run the deletions the work left to that outer loop.
+        QEventLoop program;
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QTimer::singleShot(0, [&] {
+            for (const auto &[done, total] : c.progress) {
+                prompter.progress(done, total);
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    if (auto *progress = qobject_cast<QProgressDialog *>(window); progress && !before.contains(window))
+                        dialog = progress;
+            }
+            if (!dialog) {
+                ADD_FAILURE() << c.name << ": no progress dialog";
+                program.quit();
+                return;
+            }
+            const int delay = dialog->minimumDuration();
+            QTimer::singleShot(0, [&, delay] {
+                QTest::qWait(delay + 500);
+                shownOverTheMessage = dialog && dialog->isVisible();
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                        box->buttons().first()->click();
+            });
+            c.message(prompter);
+            program.quit();
+        });
+        program.exec();
+        EXPECT_FALSE(shownOverTheMessage) << c.name;
+        delete dialog.data();
+    }
 }

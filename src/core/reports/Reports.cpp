@@ -520,7 +520,6 @@ public:
                 m_gains += shown;
             else
                 m_losses += -shown;
-            m_brokerage += line.purchaseBrokerage + sale.Kurtasje.value_or(0);
         }
         m_c.taxLines->append(std::move(line));
     }
@@ -531,13 +530,14 @@ public:
         b.RowCells[12] = m_c.figures.twoDecimals(m_gains - m_losses);
         m_c.handover->gains = m_gains;
         m_c.handover->losses = m_losses;
-        m_c.handover->brokerage = m_brokerage;
+        const Session &session = m_c.session;
+        m_c.handover->brokerage = BrokeragePaid(*session.MainDatabase, session.TaxYearStart, session.TaxYearEnd);
     }
 
 private:
     const ReportContext &m_c;
     const TaxBooks m_books;
-    double m_gains = 0, m_losses = 0, m_brokerage = 0;
+    double m_gains = 0, m_losses = 0;
 };
 
 // ------------------------------------------------------------------ listings

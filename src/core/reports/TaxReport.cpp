@@ -2,7 +2,12 @@
 
 #include "data/Conversions.h"
 #include "data/Format.h"
+#include "data/Schema.h"
 #include "reports/Reports.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -14,6 +19,93 @@ struct Words {
     QString number(double v) const { return GeneralNumber(v, n); }
     QString date(QDate d) const { return d.isValid() ? DateText(d, n) : QStringLiteral("(ingen dato)"); }
 };
+
+// One amount of a sum the explanation writes, added or subtracted.
+struct Term {
+    double amount;
+    bool subtracted = false;
+};
+
+// Beyond fifteen digits a double's decimal form is noise: no sum is written finer than that.
+constexpr double kExactUnits = 1e15;
+constexpr int kFinestDecimals = 9;
+
+qint64 powerOfTen(int exponent)
+{
+    qint64 power = 1;
+    while (exponent-- > 0)
+        power *= 10;
+    return power;
+}
+
+// The amount rounded to the decimals as the report rounds it, in units of its last decimal;
+// nullopt when those units lie beyond what a double holds exactly.
+std::optional<qint64> shownUnits(double amount, int decimals, const Notation &n)
+{
+    if (!(std::abs(amount) * double(powerOfTen(decimals)) < kExactUnits))
+        return std::nullopt;
+    QString digits = NumberFormat(PrecisionFormat(decimals)).text(amount, n);
+    digits.remove(n.groupSeparator).remove(n.decimalMark);
+    bool ok = false;
+    const qint64 units = digits.toLongLong(&ok);
+    return ok ? std::optional<qint64>(units) : std::nullopt;
+}
+
+// Units of the given decimals rounded half away from zero, as the report rounds, to øre.
+qint64 unitsToØre(qint64 units, int decimals)
+{
+    const qint64 step = powerOfTen(decimals - 2);
+    const qint64 øre = (std::llabs(units) + step / 2) / step;
+    return units < 0 ? -øre : øre;
+}
+
+// "a + b − c = r": the amounts and their result written with the same decimals, so that the
+// amounts as written add up to the result as written. Two decimals, as the report shows its
+// amounts, where that adds up; otherwise as many as it takes, and the result is followed by the
+// figure the report shows, which it rounds to. Where no number of decimals adds up, the result
+// written at the finest is the sum of the amounts as written.
+QString sumText(const QVector<Term> &terms, double result, const Notation &n)
+{
+    struct Written {
+        int decimals = 0;
+        QVector<qint64> terms;
+        qint64 sum = 0;
+    };
+    std::optional<Written> finest;
+    const std::optional<qint64> reportØre = shownUnits(result, 2, n);
+    for (int decimals = 2; decimals <= kFinestDecimals && reportØre; ++decimals) {
+        Written written{decimals, {}, 0};
+        for (const Term &term : terms) {
+            const std::optional<qint64> units = shownUnits(term.amount, decimals, n);
+            if (!units)
+                break;
+            written.terms << *units;
+            written.sum += term.subtracted ? -*units : *units;
+        }
+        const std::optional<qint64> resultUnits = shownUnits(result, decimals, n);
+        if (written.terms.size() < terms.size() || !resultUnits)
+            break;
+        finest = written;
+        if (written.sum == *resultUnits && unitsToØre(written.sum, decimals) == *reportØre)
+            break;
+    }
+
+    const auto amount = [&](double v) { return FormatNumber(v, kFormatStandard, n); };
+    const auto unitsText = [&](qint64 units) {
+        return NumberFormat(PrecisionFormat(finest->decimals))
+            .text(double(units) / double(powerOfTen(finest->decimals)), n);
+    };
+    QString text;
+    for (int i = 0; i < terms.size(); ++i) {
+        if (i > 0)
+            text += terms.at(i).subtracted ? QStringLiteral(" − ") : QStringLiteral(" + ");
+        text += finest ? unitsText(finest->terms.at(i)) : amount(terms.at(i).amount);
+    }
+    text += QStringLiteral(" = ") + (finest ? unitsText(finest->sum) : amount(result));
+    if (finest && finest->decimals > 2)
+        text += QStringLiteral(", avrundet ") + amount(result);
+    return text;
+}
 
 QString riskSkipText(RiskSkip skip)
 {
@@ -105,19 +197,48 @@ void explainDividends(QStringList &lines, const TaxLine &line, const Words &w)
 
 } // namespace
 
+double BrokeragePaid(const SaleRow &row)
+{
+    const bool realSale = !row.Transnummer.isEmpty() && row.Transnummer_Kjøp != kUtbytteRad &&
+                          (row.Type.isEmpty() || row.Type == kTypeSalg);
+    return realSale ? row.Kurtasje.value_or(0) + row.Kurtasje_Kjøp : 0;
+}
+
+double BrokeragePaid(Database &db, QDate from, QDate to)
+{
+    namespace Salg = db::Aksjesalg;
+    const ResultSet rows = db.query(
+        QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 >= ? AND %7 <= ? ORDER BY rowid")
+            .arg(quoted(Salg::Transnummer), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Type),
+                 quoted(Salg::Kurtasje), quoted(Salg::Kurtasje_Kjøp), quoted(Salg::table), quoted(Salg::Dato)),
+        {IsoDate(from), IsoDate(to)});
+    double paid = 0;
+    for (int i = 0; i < rows.count(); ++i) {
+        const auto &values = rows.row(i).values;
+        SaleRow row;
+        row.Transnummer = TextOrEmpty(values.value(0));
+        row.Transnummer_Kjøp = TextOrEmpty(values.value(1));
+        row.Type = TextOrEmpty(values.value(2));
+        row.Kurtasje = NumberOrZero(values.value(3));
+        row.Kurtasje_Kjøp = NumberOrZero(values.value(4));
+        paid += BrokeragePaid(row);
+    }
+    return paid;
+}
+
 TaxLine ComputeTaxLine(const SaleRow &sale, bool securityFound, const TaxBooks &books, const Notation &notation)
 {
     TaxLine line;
     line.sale = sale;
     line.securityFound = securityFound;
+    // Brokerage was paid on the sale whether or not its security is registered.
+    line.brokeragePaid = BrokeragePaid(sale);
     if (!securityFound)
         return line;
     line.originalDate = sale.OriginalKjøpsdato.isValid();
     line.acquisitionDate = line.originalDate ? sale.OriginalKjøpsdato : sale.Dato_Kjøp;
     line.originalPrice = sale.OriginalKjøpskurs.value_or(0) != 0;
     line.purchasePrice = line.originalPrice ? *sale.OriginalKjøpskurs : sale.Kjøpskurs;
-    line.purchaseBrokerage =
-        sale.OriginalKurtasje.value_or(0) != 0 ? *sale.OriginalKurtasje : sale.Kurtasje_Kjøp;
     line.walk = WalkTaxChain(sale, books, notation);
     line.proceeds = sale.Antall * sale.Kurs;
     line.entryValue = line.purchasePrice * sale.Antall;
@@ -135,8 +256,12 @@ QString TaxLineExplanation(const TaxLine &line, const Notation &notation)
     QStringList lines;
     lines << QStringLiteral("Salg %1, kjøp %2: %3 %4 aksjer realisert %5")
                  .arg(sale.Transnummer, sale.Transnummer_Kjøp, sale.Ticker, w.number(sale.Antall), w.date(sale.Dato));
+    const QString brokerage =
+        QStringLiteral("  Betalt kurtasje (kjøp + salg) = %1; inngår ikke i beløpene, men i post 303")
+            .arg(sumText({{sale.Kurtasje_Kjøp}, {sale.Kurtasje.value_or(0)}}, line.brokeragePaid, notation));
     if (!line.securityFound) {
         lines << QStringLiteral("  %1 finnes ikke i registeret; linjen er tom og teller ikke med").arg(sale.Ticker);
+        lines << brokerage;
         return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
     lines << QStringLiteral("  Ervervsdato (104): %1 (%2)")
@@ -148,8 +273,7 @@ QString TaxLineExplanation(const TaxLine &line, const Notation &notation)
                  .arg(w.number(sale.Antall), w.number(line.purchasePrice), w.amount(line.entryValue),
                       line.originalPrice ? QStringLiteral("opprinnelig kjøpskurs")
                                          : QStringLiteral("kjøpskurs på salgsraden"));
-    lines << QStringLiteral("  Kurtasje ved kjøp %1 og salg %2 inngår ikke i beløpene")
-                 .arg(w.amount(line.purchaseBrokerage), w.amount(sale.Kurtasje.value_or(0)));
+    lines << brokerage;
     for (int i = 0; i < line.walk.steps.size(); ++i)
         explainStep(lines, line.walk.steps.at(i), i, w);
     if (!line.walk.stopMessage.isEmpty())
@@ -160,11 +284,10 @@ QString TaxLineExplanation(const TaxLine &line, const Notation &notation)
                  .arg(w.number(sale.Antall), w.number(line.walk.riskPerShare), w.amount(line.risk));
     lines << QStringLiteral("  Korrigert for Utbytte (204) = %1 × %2 per aksje = %3")
                  .arg(w.number(sale.Antall), w.number(line.walk.dividendCorrection), w.amount(line.dividendAmount));
-    lines << QStringLiteral("  Korrigert inngverdi (207) = %1 + %2 + %3 = %4")
-                 .arg(w.amount(line.entryValue), w.amount(line.risk), w.amount(line.dividendAmount),
-                      w.amount(line.correctedEntry));
-    lines << QStringLiteral("  Gevinst/Tap (208) = %1 − %2 = %3")
-                 .arg(w.amount(line.proceeds), w.amount(line.correctedEntry), w.amount(line.gainLoss));
+    lines << QStringLiteral("  Korrigert inngverdi (207) = ") +
+                 sumText({{line.entryValue}, {line.risk}, {line.dividendAmount}}, line.correctedEntry, notation);
+    lines << QStringLiteral("  Gevinst/Tap (208) = ") +
+                 sumText({{line.proceeds}, {line.correctedEntry, true}}, line.gainLoss, notation);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -18,7 +18,7 @@ struct TaxLine {
     bool originalDate = false;   // the acquisition date is the original one
     double purchasePrice = 0;
     bool originalPrice = false;
-    double purchaseBrokerage = 0;  // enters none of the form's amounts
+    double brokeragePaid = 0;      // BrokeragePaid of the sale row; enters none of the form's amounts
     double proceeds = 0;           // (201) Antall × Kurs
     double entryValue = 0;         // (202) purchase price × Antall
     double risk = 0;               // (203) Antall × RISK per share
@@ -27,6 +27,15 @@ struct TaxLine {
     double gainLoss = 0;           // (208) (201) − (203) − (202) − (204)
     TaxWalk walk;
 };
+
+// The brokerage a sale row paid: the sale's own brokerage and its share of the lot's, on a real
+// sale only (a numbered row of type "Salg" or none, as the share form's lines are). A corporate
+// action's closing row hands the lot's brokerage on to the lots the action makes, and a dividend
+// pays none: neither counts.
+double BrokeragePaid(const SaleRow &row);
+// The brokerage paid on the sale rows dated within the period, both ends included: the sum of
+// BrokeragePaid over them, post 303 of the tax summary.
+double BrokeragePaid(Database &db, QDate from, QDate to);
 
 // The line of a sale row whose security is registered (securityFound) or not.
 TaxLine ComputeTaxLine(const SaleRow &sale, bool securityFound, const TaxBooks &books, const Notation &notation);

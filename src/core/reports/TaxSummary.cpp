@@ -2,8 +2,8 @@
 
 #include "data/Conversions.h"
 #include "data/Format.h"
-#include "data/Schema.h"
 #include "reports/Reports.h"
+#include "reports/TaxReport.h"
 #include "settings/Session.h"
 #include "settings/Settings.h"
 
@@ -15,22 +15,6 @@ namespace {
 double shown(double amount)
 {
     return std::round(amount * 100) / 100;
-}
-
-// The brokerage of the sales dated within the tax year, bought and sold. total() reads a year
-// without brokerage as 0, and a column without any as 0 beside the other.
-double yearBrokerage(Database &db, QDate start, QDate end)
-{
-    namespace Salg = db::Aksjesalg;
-    const QString sql =
-        QStringLiteral("SELECT total(%1) + total(%2) FROM %3 WHERE %4 >= ? AND %4 <= ? AND %5 <> ? AND %6 <> ? "
-                       "AND %7 IS NOT NULL AND %8 > ?")
-            .arg(quoted(Salg::Kurtasje), quoted(Salg::Kurtasje_Kjøp), quoted(Salg::table), quoted(Salg::Dato),
-                 quoted(Salg::Transnummer), quoted(Salg::Transnummer_Kjøp), quoted(Salg::Kjøpskurs),
-                 quoted(Salg::Dato_Kjøp));
-    // A purchase date counts when it lies after the day the old engine numbered 0.
-    const QString empty = QStringLiteral("");
-    return NumberOrZero(db.scalar(sql, {IsoDate(start), IsoDate(end), empty, empty, IsoDate(QDate(1899, 12, 30))}));
 }
 
 } // namespace
@@ -70,7 +54,8 @@ TaxSummaryFigures LagSkatteoppsummering(Session &session)
     LagRapport(session, period);
     session.CurrentReportName = report::DetaljertTilSelvangivelse;
     LagRapport(session, period);
-    session.Handover.brokerage = yearBrokerage(*session.MainDatabase, session.TaxYearStart, session.TaxYearEnd);
+    // The report hands it over only when it has lines; what was paid does not depend on them.
+    session.Handover.brokerage = BrokeragePaid(*session.MainDatabase, session.TaxYearStart, session.TaxYearEnd);
     session.CurrentReportName = report::Skatteoppsummering;
 
     const SettingsForm settings = ReadSettingsForm(session);

@@ -14,7 +14,7 @@ class Session;
 struct TaxHandover {
     double gains = 0;         // post 301, the sum of the positive gains
     double losses = 0;        // post 302, the losses as a positive number
-    double brokerage = 0;     // post 303, the brokerage of the year's sales
+    double brokerage = 0;     // post 303, BrokeragePaid in the tax year
     double latentResult = 0;  // the total result of the held lots
     double wealth = 0;        // the total tax value, "Formue (Likningsverdi)"
 };
@@ -48,7 +48,7 @@ TaxSummaryFigures ComputeTaxSummary(const TaxHandover &handover, double incomeTa
                                     QDate taxYearStart);
 
 // The tax summary command: asks the tax year, generates "Latent Resultat" for it and "Detaljert
-// til Selvangivelse", takes the brokerage of the year's sales from the books, and gives the
+// til Selvangivelse", takes the brokerage paid in the tax year from the books, and gives the
 // figures. CurrentReportName is "Skatteoppsummering" afterwards. Throws on failure.
 TaxSummaryFigures LagSkatteoppsummering(Session &session);
 

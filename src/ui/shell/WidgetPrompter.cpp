@@ -27,6 +27,7 @@ public:
 
 void WidgetPrompter::inform(const QString &text, const QString &title)
 {
+    endProgress();
     NormalCursor cursor;
     QMessageBox box(QMessageBox::Information, titleOr(title), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
@@ -36,6 +37,7 @@ void WidgetPrompter::inform(const QString &text, const QString &title)
 
 Answer WidgetPrompter::ask(const Question &question)
 {
+    endProgress();
     NormalCursor cursor;
     const Buttons buttons = question.buttons;
     QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question,
@@ -71,6 +73,7 @@ Answer WidgetPrompter::ask(const Question &question)
 
 std::optional<QString> WidgetPrompter::input(const Question &question)
 {
+    endProgress();
     NormalCursor cursor;
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(titleOr(question.title));
@@ -85,6 +88,7 @@ std::optional<QString> WidgetPrompter::input(const Question &question)
 
 FailureChoice WidgetPrompter::failure(const QString &text)
 {
+    endProgress();
     NormalCursor cursor;
     QMessageBox box(QMessageBox::Critical, kTitle, text, QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton *abort = box.addButton(QStringLiteral("Avbryt"), QMessageBox::RejectRole);
@@ -105,16 +109,24 @@ void WidgetPrompter::status(const QString &text)
         statusSink(text);
 }
 
+void WidgetPrompter::endProgress()
+{
+    if (!m_progress)
+        return;
+    // A dialog not yet shown waits on a timer to show itself, and a message shown next runs its
+    // own event loop, which would run that timer, and not the deferred deletion, until the
+    // message closes: the dialog would come up over it. Reset stops the timer. Deleted later, as
+    // the dialog's own setValue may be running the events that ended the work.
+    m_progress->reset();
+    m_progress->hide();
+    m_progress->deleteLater();
+    m_progress = nullptr;
+}
+
 void WidgetPrompter::progress(qint64 done, qint64 total)
 {
     if (total <= 0 || done >= total) {
-        // Hidden at once: a message shown next runs its own event loop, which would leave the
-        // deferred deletion, and the dialog on screen, until it closes.
-        if (m_progress) {
-            m_progress->hide();
-            m_progress->deleteLater();
-            m_progress = nullptr;
-        }
+        endProgress();
         return;
     }
     if (!m_progress) {
@@ -126,10 +138,13 @@ void WidgetPrompter::progress(qint64 done, qint64 total)
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
         m_progress->setMinimumDuration(500);
+        // Progress dialogs count in int; scale long totals down to per mille.
+        m_progress->setRange(0, 1000);
+        // The delay runs from a first value of 0; work that first reports more would leave the
+        // dialog's default of four seconds in force.
+        m_progress->setValue(0);
         QObject::connect(m_progress, &QProgressDialog::canceled, [this] { m_cancelPressed = true; });
     }
-    // Progress dialogs count in int; scale long totals down to per mille.
-    m_progress->setRange(0, 1000);
     m_progress->setValue(int(done * 1000 / total));
 }
 

@@ -26,6 +26,10 @@ public:
     void letEventsRun(bool &breakRequested) override;
 
 private:
+    // Closes the progress dialog of work that ended, or that asks or tells something: the dialog
+    // never comes up afterwards.
+    void endProgress();
+
     QPointer<QProgressDialog> m_progress;
     bool m_cancelPressed = false;
 };

@@ -4,6 +4,7 @@
 
 #include "data/Schema.h"
 #include "lots/ActionExecution.h"
+#include "reports/TaxSummary.h"
 #include "reports/TaxWalk.h"
 #include "transactions/TradeTables.h"
 
@@ -259,4 +260,75 @@ TEST(TaxReport, DividendsBeforeASplitArePerShareOfTheSplitLot)
     EXPECT_DOUBLE_EQ(walk.shareFactor, 2);
     EXPECT_EQ(walk.dividendTicker, "SEA");
     EXPECT_DOUBLE_EQ(walk.dividendCorrection, -1.5);
+}
+
+TEST(TaxReport, BrokeragePaidCountsTheRealSalesAndNotTheClosingRowsOfAMergerOrADemerger)
+{
+    TaxPortfolio p;
+    for (const char *ticker : {"NHY", "ORK", "STB", "TEL"})
+        p.security(ticker);
+    p.books()
+        .buy("K1", "NHY", "01.06.2002", "100", "100", "40")
+        .buy("K2", "ORK", "01.06.2002", "50", "200", "20")
+        .buy("K3", "STB", "01.06.2002", "100", "50", "30")
+        .buy("K4", "TEL", "01.02.2003", "100", "20", "45")
+        .buy("K5", "TEL", "01.03.2003", "100", "22", "30");
+    // The closing rows carry the lots' brokerage, 40, 20 and 30, as minus amounts.
+    p.act({ActionKind::Fusjon, "01.03.2003", "NHY", "ORK", "2", "1", "NYTT", {}});
+    p.act({ActionKind::Fisjon, "01.04.2003", "STB", {}, "1", "3", "NYA", "NYB"});
+    // 100 shares of K4 and 50 of K5: the sale's 60 and the lots' shares 45 and 15.
+    p.books().sell("S1", "TEL", "10.05.2003", "150", "25", "60");
+    const double paid = 60 + 45 + 15;
+
+    EXPECT_DOUBLE_EQ(BrokeragePaid(p.db(), QDate(2003, 1, 1), QDate(2003, 12, 31)), paid);
+    const ReportGrid grid = p.detail(2003);
+    ASSERT_EQ(grid.taxLines.size(), 2);
+    double shownOnLines = 0;
+    for (const TaxLine &line : grid.taxLines) {
+        shownOnLines += line.brokeragePaid;
+        EXPECT_TRUE(TaxLineExplanation(line, p.session->notation)
+                        .contains(QStringLiteral("Betalt kurtasje (kjøp + salg) = ")))
+            << TaxLineExplanation(line, p.session->notation).toStdString();
+    }
+    EXPECT_DOUBLE_EQ(shownOnLines, paid);
+    EXPECT_DOUBLE_EQ(p.session->Handover.brokerage, paid);
+
+    p.prompter.expectInput(kTaxYearQuestion.id, "2003");
+    const TaxSummaryFigures summary = LagSkatteoppsummering(*p.session);
+    EXPECT_DOUBLE_EQ(summary.brokerage, paid);
+}
+
+TEST(TaxReport, TheExplainedSumsAddUpAsWrittenAndEndInTheLinesFigures)
+{
+    struct Case {
+        const char *ticker;
+        const char *risk;
+        const char *purchasePrice;
+        const char *salePrice;
+        QString cells;      // (201) to (208) as the line shows them
+        QString corrected;  // the explanation's (207)
+        QString gain;       // the explanation's (208)
+    };
+    const Case cases[] = {
+        // 30,015 and 10,004 show as 30,02 and 10,00; their difference 20,011 as 20,01.
+        {"ABC", "", "10,004", "30,015", "30,02|10,00|0,00|0,00|10,00|20,01", "10,00 + 0,00 + 0,00 = 10,00",
+         "30,015 − 10,004 = 20,011, avrundet 20,01"},
+        // 9,9945 and the RISK 3,0015 show as 9,99 and 3,00; their sum 12,996 as 13,00. At three
+        // decimals, 9,995 + 3,002 would still miss 12,996.
+        {"DEF", "01.03.2003 : 3,0015;", "9,9945", "20", "20,00|9,99|3,00|0,00|13,00|7,00",
+         "9,9945 + 3,0015 + 0,0000 = 12,9960, avrundet 13,00", "20,00 − 13,00 = 7,00"},
+    };
+    for (const Case &c : cases) {
+        TaxPortfolio p;
+        p.security(c.ticker, c.risk);
+        p.books().buy("K1", c.ticker, "01.02.2003", "1", c.purchasePrice).sell("S1", c.ticker, "20.06.2003", "1",
+                                                                            c.salePrice);
+        const ReportGrid grid = p.detail(2003);
+        ASSERT_EQ(grid.taxLines.size(), 1);
+        EXPECT_EQ(grid.rows.at(1).mid(7).join('|'), c.cells) << c.ticker;
+        const QString explanation = TaxLineExplanation(grid.taxLines.at(0), p.session->notation);
+        EXPECT_TRUE(explanation.contains("  Korrigert inngverdi (207) = " + c.corrected + "\n"))
+            << explanation.toStdString();
+        EXPECT_TRUE(explanation.contains("  Gevinst/Tap (208) = " + c.gain + "\n")) << explanation.toStdString();
+    }
 }
