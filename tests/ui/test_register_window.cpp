@@ -191,6 +191,26 @@ TEST_F(RegisterWindowTest, RiskButtonsEditTheHistoryShownInTheList)
     EXPECT_EQ(prompter().messages.value(0), kRiskDateMissingMessage);
 }
 
+TEST_F(RegisterWindowTest, ANumberFieldShowsItsFormatButSavesWhatWasTyped)
+{
+    store(QStringLiteral("NHY"), QStringLiteral("Norsk Hydro"));
+    frmVerdipapir *window = open();
+    prompter().expectInput("register.seek", QStringLiteral("NHY"));
+    click("cmdSeekRecord");
+    click("cmdEditRecord");
+    ASSERT_EQ(window->p_MaintainValue, RecordWindow::EditMode);
+    type(field("Pålydende"), QStringLiteral("1,098"), field("Beskrivelse"));
+    EXPECT_EQ(field("Pålydende")->text(), "1,10");
+    // Passing through the field again keeps the typed value behind the display.
+    type(field("Beskrivelse"), QStringLiteral("Norsk Hydro ASA"), field("Pålydende"));
+    EXPECT_EQ(field("Pålydende")->text(), "1,098");
+    field("Beskrivelse")->setFocus();
+    QApplication::processEvents();
+    prompter().expect("register.change", Answer::Yes);
+    click("cmdSaveRecord");
+    EXPECT_DOUBLE_EQ(stored("NHY", db::Verdipapir2::PÅLYDENDE).toDouble(), 1.098);
+}
+
 TEST_F(RegisterWindowTest, RecordCommandsCreateBrowseRenameAndDelete)
 {
     frmVerdipapir *window = open();

@@ -37,10 +37,13 @@ FieldBehaviour::FieldBehaviour(Session &session, const QList<QWidget *> &fields,
 void FieldBehaviour::refuseTypedControlCharacters(QLineEdit *edit)
 {
     m_controlsAsFilled.insert(edit, ControlCharacterCount(edit->text()));
-    // A text the window sets is not modified by the user.
+    // A text the window sets is not modified by the user; it is the field's value, whatever
+    // was typed before.
     connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
-        if (!edit->isModified())
+        if (!edit->isModified()) {
             m_controlsAsFilled.insert(edit, ControlCharacterCount(text));
+            m_formatted.remove(edit);
+        }
     });
     // Typing cannot bring a control character; pasting and dropping can. The edit is undone
     // once the line edit has finished it.
@@ -134,16 +137,26 @@ void FieldBehaviour::leave(QLineEdit *field)
         returnFocusTo(field);
         throw std::runtime_error(kControlCharacterMessage.toStdString());
     }
-    if (const auto format = m_displayFormats.constFind(field); format != m_displayFormats.cend())
-        field->setText(Format(field->text(), *format, m_session.notation));
+    if (const auto format = m_displayFormats.constFind(field); format != m_displayFormats.cend()) {
+        const QString typed = value(field);
+        field->setText(Format(typed, *format, m_session.notation));
+        m_formatted.insert(field, {field->text(), typed});
+    }
     m_left(field);
+}
+
+QString FieldBehaviour::value(const QLineEdit *field) const
+{
+    const auto formatted = m_formatted.constFind(field);
+    return formatted != m_formatted.cend() && formatted->shown == field->text() ? formatted->typed : field->text();
 }
 
 void FieldBehaviour::showPlainNumber(QLineEdit *field) const
 {
     const Notation &n = m_session.notation;
-    if (ReadsAsNumber(field->text(), n))
-        field->setText(GeneralNumber(NumberOrZero(field->text(), n), n));
+    const QString typed = value(field);
+    if (ReadsAsNumber(typed, n))
+        field->setText(GeneralNumber(NumberOrZero(typed, n), n));
 }
 
 void FieldBehaviour::reportFailures(const std::function<void()> &step) const

@@ -22,7 +22,9 @@ QString ShowAsDate(QLineEdit *field, const Session &session);
 // - Switching to a message box, an open list or another program and back neither enters nor
 //   leaves a field.
 // - A number field shows its plain number while the cursor is in it and its display format
-//   once left; the window's rules see it in its display format.
+//   once left; the window's rules see it in its display format. The display rounds, but the
+//   field keeps what was typed: value() gives it while the display stands, so that 1,098
+//   shown as 1,10 is saved as 1,098.
 // - A failure in a rule is shown as a message.
 // - No text box of the window takes a control character (a tab, a line break, ESC) from the
 //   user: a paste or drop that brings one is undone with a message, and a field left while
@@ -37,6 +39,9 @@ public:
 
     // Shows the field as a number: plain while typed in, in `displayFormat` once left.
     void addNumberField(QLineEdit *field, const QString &displayFormat);
+    // The field's value: for a number field shown in its display format, the number typed
+    // before it was formatted; otherwise its text.
+    QString value(const QLineEdit *field) const;
     // A click in the field runs `clicked` instead of putting the cursor there (a field the
     // window computes on request).
     void onClick(QLineEdit *field, std::function<void()> clicked);
@@ -69,6 +74,12 @@ private:
     FieldRule m_entered;
     FieldRule m_left;
     QHash<QLineEdit *, QString> m_displayFormats;
+    // A number field's text as formatted on leaving it, and the text typed before.
+    struct Formatted {
+        QString shown;
+        QString typed;
+    };
+    QHash<const QLineEdit *, Formatted> m_formatted;
     QHash<QLineEdit *, std::function<void()>> m_clickActions;
     // How many control characters each text box held as the window last filled it.
     QHash<QLineEdit *, qsizetype> m_controlsAsFilled;
