@@ -6,6 +6,8 @@
 #include "lots/ActionExecution.h"
 #include "lots/Relink.h"
 #include "register/RegisterTable.h"
+#include "reports/Reports.h"
+#include "reports/TaxSummary.h"
 #include "reports/TaxWalk.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +198,11 @@ TEST(ActionChain, EveryKindOfEventOnPartlySoldLotsKeepsTheEarlierSalesThroughARe
         EXPECT_DOUBLE_EQ(p.gainOf("S1"), 40 * (130 - 120) - 12 - 4);
         EXPECT_EQ(p.rowsOf("S2"), "K3:20@30");
         EXPECT_EQ(dump(p.db()), acted);
+
+        // Brokerage paid is what the real sales paid, whatever the event wrote: S0 10 + 20,
+        // S1 12 + 40 / 100 × 10, S2 5 + 20 / 50 × 10.
+        p.prompter.expectInput(kTaxYearQuestion.id, "2003");
+        EXPECT_DOUBLE_EQ(LagSkatteoppsummering(*p.session).brokerage, 55);
 
         const TradeResult undone = p.undo(c.listedAs, kEvent, c.type);
         ASSERT_TRUE(undone.done()) << undone.message.toStdString();
