@@ -164,7 +164,7 @@ struct TypedSale {
     std::optional<double> kurtasje;
 };
 
-// The sale window after its fields are typed: the list for the quantity, the brokerage the
+// The sale window after its fields are typed: the list for the quantity and date, the brokerage the
 // window fills in, and each --take typed into its lot's "Solgt" cell in order.
 LotList allocate(CliContext &context, const Options &options, TypedSale &sale, bool quantityTyped,
                  const QString &openSale = {})
@@ -172,7 +172,7 @@ LotList allocate(CliContext &context, const Options &options, TypedSale &sale, b
     Session &session = context.session;
     const Notation &n = session.notation;
     SaleOrder &order = sale.order;
-    LotList list = VisKjøpsliste(*session.MainDatabase, order.ticker, order.antall, openSale);
+    LotList list = VisKjøpsliste(*session.MainDatabase, order.ticker, order.antall, openSale, order.dato);
     if (quantityTyped && MoreShares(order.antall, SumLotList(list).rest))
         throw Refusal(kMaxAntallMessage);
     const auto fillBrokerage = [&] {

@@ -38,6 +38,16 @@ SaleUndoPlan readUndo(Database &db, const QString &number)
                         CashTable(db).withNumber(number, kSaleCashTypes));
 }
 
+// A sale number whose rows are a corporate action's closing row is refused with the message,
+// naming the action's type; Done for a sale.
+TradeResult actionRowRefusal(Database &db, const QString &number, const QString &message)
+{
+    for (const SaleRow &row : SaleRowTable(db).withNumber(number))
+        if (kActionTypes.contains(row.Type))
+            return Refused(message.arg(row.Type));
+    return {};
+}
+
 // The lots the list draws on as they stand, and as they would stand with the open sale undone.
 std::vector<Lot> lotsDrawnOn(Database &db, const LotList &list, const SaleUndoPlan *undo)
 {
@@ -92,7 +102,7 @@ int applySale(Session &session, const SalePlan &plan)
 
 } // namespace
 
-LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const QString &openSale)
+LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const QString &openSale, QDate saleDate)
 {
     std::vector<Lot> lots = LotTable(db).openLots(ticker);
     if (!openSale.isEmpty()) {
@@ -114,6 +124,7 @@ LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const
             return a.Dato != b.Dato ? a.Dato < b.Dato : a.rowid < b.rowid;
         });
     }
+    std::erase_if(lots, [&](const Lot &lot) { return MadeByLaterAction(lot, saleDate); });
     LotList list;
     list.reserve(lots.size());
     for (const Lot &lot : lots)
@@ -142,8 +153,12 @@ SaleResult ExecuteSale(Session &session, const SaleOrder &order, const LotList &
             if (SaleNumberTaken(db, order.number, replacing))
                 return Refused(kTransnummerFinnesMessage, Transnummer);
             std::optional<SaleUndoPlan> undo;
-            if (!replacing.isEmpty())
+            if (!replacing.isEmpty()) {
+                if (const TradeResult action = actionRowRefusal(db, replacing, kActionSaleRowChangeMessage);
+                    !action.done())
+                    return action;
                 undo = readUndo(db, replacing);
+            }
             const SalePlan plan = PlanSale(order, list, lotsDrawnOn(db, list, undo ? &*undo : nullptr));
             if (!plan.stop.isEmpty()) {
                 result.rebuildList = true;
@@ -222,10 +237,15 @@ OpenedSale OpenSaleForChange(Session &session, const SaleForm &shown)
 {
     const Notation &n = session.notation;
     const QString number = TextOrEmpty(shown.Transnummer, n);
-    const SaleUndoPlan undo = readUndo(*session.MainDatabase, number);
+    Database &db = *session.MainDatabase;
+    const SaleUndoPlan undo = readUndo(db, number);
     OpenedSale opened;
     if (undo.saleRows.empty()) {
         static_cast<TradeResult &>(opened) = Refused(kNoSaleToDeleteMessage);
+        return opened;
+    }
+    if (const TradeResult action = actionRowRefusal(db, number, kActionSaleRowChangeMessage); !action.done()) {
+        static_cast<TradeResult &>(opened) = action;
         return opened;
     }
     opened.form = shown;
@@ -246,9 +266,12 @@ TradeResult DeleteSale(Session &session, const QString &number)
 {
     return RunTradeCommand(session, [&]() -> TradeResult {
         // Read under the write lock: of two deletions at once, the second finds nothing.
-        const SaleUndoPlan undo = readUndo(*session.MainDatabase, number);
+        Database &db = *session.MainDatabase;
+        const SaleUndoPlan undo = readUndo(db, number);
         if (undo.saleRows.empty())
             return Refused(kNoSaleToDeleteMessage);
+        if (const TradeResult action = actionRowRefusal(db, number, kActionSaleRowDeleteMessage); !action.done())
+            return action;
         applyUndo(session, undo);
         return {};
     });

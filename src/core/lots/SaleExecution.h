@@ -5,7 +5,8 @@
 // write lock is taken, and what it reports is shown by the caller after the lock is gone.
 //
 // What the sale window (frmSalg) calls for what:
-//   the lot list Liste (VisKjøpsliste)      VisKjøpsliste(db, ticker, antall, the sale open for change)
+//   the lot list Liste (VisKjøpsliste)      VisKjøpsliste(db, ticker, antall, the sale open for change,
+//                                           the sale date)
 //   "Endre" into mode 2 (EditRecord)        OpenSaleForChange(session, shown): nothing is written
 //   "Lagre" (SaveRecord / LagreRecord)      LagreSalg(...)
 //   finishing (AvsluttetRecord)             UtførSalg(...) of the typed totals, replacing the open sale
@@ -20,8 +21,10 @@ class Session;
 // VisKjøpsliste: the open lots of the symbol by ascending purchase date (table order among
 // equal dates), with the first-in-first-out allocation of antall. With openSale, the lots are
 // shown as they would stand with that sale undone (its rows' quantities back in their lots'
-// Rest), without writing anything.
-LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const QString &openSale = {});
+// Rest), without writing anything. With a sale date, the lots a corporate action made after it
+// are left out (MadeByLaterAction).
+LotList VisKjøpsliste(Database &db, const QString &ticker, double antall, const QString &openSale = {},
+                      QDate saleDate = {});
 
 // The answer UtførSalg records when the sale's fields are incomplete, for AvsluttetRecord.
 enum class IncompleteAnswer { None, Edit, Exit };
@@ -40,11 +43,12 @@ struct SaleResult : TradeResult {
 // kMaxAntallMessage. Under the write lock: a number that another sale's rows carry is refused
 // with kTransnummerFinnesMessage; every lot drawn on is read again, and a lot deleted or
 // renumbered, with another date, quantity, Rest, price or brokerage stops the sale (Stopped)
-// with its message and nothing is written; a lot bought after the sale date asks
-// kLaterLotQuestion first, without the lock (No stops). Then one sale row per lot drawn on
-// (with its share of the sale's brokerage and of the lot's), each lot's Rest lowered, and one
-// cash entry with the sale's totals. A new sale reports GeneratedRowsMessage. Abort rolls
-// everything back.
+// with its message and nothing is written, as does a lot a corporate action made after the sale
+// date (kLaterActionLotMessage); a lot bought after the sale date asks kLaterLotQuestion first,
+// without the lock (No stops). Then one sale row per lot drawn on (with its share of the sale's
+// brokerage and of the lot's), each lot's Rest lowered, and one cash entry with the sale's
+// totals. A new sale reports GeneratedRowsMessage. Abort rolls everything back. A replaced sale
+// that is a corporate action's closing row is refused (kActionSaleRowChangeMessage).
 SaleResult ExecuteSale(Session &session, const SaleOrder &order, const LotList &list, bool newSale,
                        const QString &replacing);
 
@@ -73,13 +77,24 @@ struct OpenedSale : TradeResult {
 };
 
 // "Endre" on a stored sale: its totals, read without writing; the window lists the lots with
-// VisKjøpsliste(..., number) and executes with UtførSalg(..., number). Refused when no row
-// carries the shown number any more.
+// VisKjøpsliste(..., number, date) and executes with UtførSalg(..., number). Refused when no row
+// carries the shown number any more, and for a corporate action's closing row
+// (kActionSaleRowChangeMessage).
 OpenedSale OpenSaleForChange(Session &session, const SaleForm &shown);
 
 // Removes a stored sale: every row with the number gives its quantity back to its lot's Rest
 // and is deleted, and the sale's cash entries are removed. One transaction; refused with
-// kNoSaleToDeleteMessage when no row carries the number.
+// kNoSaleToDeleteMessage when no row carries the number, and for a corporate action's closing
+// row (kActionSaleRowDeleteMessage).
 TradeResult DeleteSale(Session &session, const QString &number);
 
 inline const QString kNoSaleToDeleteMessage = QStringLiteral("Det finnes ikke noe salg med dette transnummeret.");
+// A corporate action closes each lot with a sale row of its type (Justering, Fusjon, Fisjon,
+// Emisjon). Removed or executed again as a sale, it would give the old lot back its shares while
+// the action's new lots keep them: only the action's undo takes it away. %1 is the type.
+inline const QString kActionSaleRowDeleteMessage =
+    QStringLiteral("Salgsposten er en del av en aksjehendelse (%1) og kan ikke slettes. "
+                   "Angre hendelsen med «Angre Splitt / Fusjon».");
+inline const QString kActionSaleRowChangeMessage =
+    QStringLiteral("Salgsposten er en del av en aksjehendelse (%1) og kan ikke endres. "
+                   "Angre hendelsen med «Angre Splitt / Fusjon».");

@@ -56,6 +56,11 @@ LotListRow ListedLot(const Lot &lot)
     return row;
 }
 
+bool MadeByLaterAction(const Lot &lot, QDate saleDate)
+{
+    return saleDate.isValid() && kActionTypes.contains(lot.Type) && lot.Dato > saleDate;
+}
+
 SaleUndoPlan PlanSaleUndo(const QString &number, const std::vector<SaleRow> &rows, const std::vector<Lot> &lots,
                           const std::vector<CashEntry> &cash)
 {
@@ -128,6 +133,9 @@ SalePlan PlanSale(const SaleOrder &order, const LotList &list, const std::vector
             return stopped(kLotGoneMessage);
         if (const QString changed = changedLot(row, *lot); !changed.isEmpty())
             return stopped(changed);
+        // A list built before the sale date was known may offer such a lot.
+        if (MadeByLaterAction(*lot, order.dato))
+            return stopped(kLaterActionLotMessage);
         if (lot->Dato.isValid() && lot->Dato > order.dato)
             plan.drawsOnLaterLot = true;
 

@@ -16,6 +16,10 @@
 // A stored lot as the sale window's list shows it, nothing taken from it yet.
 LotListRow ListedLot(const Lot &lot);
 
+// Whether the lot was made by a corporate action dated after the sale date: shares sold before
+// an event never come from the event's new lots. False when the sale date is not known.
+bool MadeByLaterAction(const Lot &lot, QDate saleDate);
+
 struct RestChange {
     qint64 lotRowid = 0;
     double rest = 0;  // the lot's Rest after the change
@@ -53,5 +57,6 @@ struct SalePlan {
 };
 
 // Every lot the list draws on (Solgt ≠ 0) must be among `lots` as the list showed it: the same
-// number, symbol, purchase date (or original purchase date), quantity, Rest, price and brokerage.
+// number, symbol, purchase date (or original purchase date), quantity, Rest, price and brokerage;
+// and none may be made by a corporate action after the sale date (MadeByLaterAction).
 SalePlan PlanSale(const SaleOrder &order, const LotList &list, const std::vector<Lot> &lots);

@@ -288,13 +288,17 @@ TradeResult DeleteLot(Session &session, ResultSet &lots, bool askUser)
     Database &db = *session.MainDatabase;
     const QString number = TextOrEmpty(lots.value(Transnummer));
     const QString ticker = TextOrEmpty(lots.value(Ticker));
+    const QString type = TextOrEmpty(lots.value(Type));
     try {
         // The guards are read under the write lock, so no sale can slip in between.
         CommandScope transaction(db);
         LotTable lotTable(db);
-        if (!number.isEmpty()) {
-            if (derivedType(TextOrEmpty(lots.value(Type))) && lotTable.numberTakenWithSymbol(number.chopped(1)))
+        if (kActionTypes.contains(type)) {
+            if (derivedType(type) && !number.isEmpty() && lotTable.numberTakenWithSymbol(number.chopped(1)))
                 return Refused(kDerivedLotMessage);
+            return Refused(kActionLotMessage.arg(type));
+        }
+        if (!number.isEmpty()) {
             if (SaleRowTable(db).anyDrawnOn(number, ticker))
                 return Refused(kLotHasSaleMessage);
             // A lot without a number has no cash entry of its own.

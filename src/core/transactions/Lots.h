@@ -50,6 +50,11 @@ inline const QString kDerivedLotMessage = QStringLiteral(
     "Posten er en Fisjon/Fusjon/Justering post, og kan ikke slettes pga Restbalanse på kjøp. Slett kjøpsposten "
     "som posten ble derivert fra først. Kjøpsposten som må slettes har det samme Transnummer som denne posten, "
     "bortsett fra det siste tegnet.");
+// A lot a corporate action made carries shares its closing row took out of the old lot: only the
+// action's undo takes it away. %1 is the action's type.
+inline const QString kActionLotMessage =
+    QStringLiteral("Kjøpsposten er en del av en aksjehendelse (%1) og kan ikke slettes. "
+                   "Angre hendelsen med «Angre Splitt / Fusjon».");
 inline const QString kLotHasSaleMessage =
     QStringLiteral("Kjøpet har et salg, og kan ikke slettes. Slett salget først.");
 inline const QString kCannotDeleteLotMessage = QStringLiteral("Kan ikke slette posten.");
@@ -166,9 +171,11 @@ LotSaveResult SaveLot(Session &session, const LotForm &form, ResultSet *lots, bo
 bool AvsluttetKjøp(Session &session, const LotForm &form, ResultSet *lots, bool changed);
 
 // DeleteRecord: deletes the current lot of the set with its cash entry, after
-// kDeleteLotQuestion when askUser. Refused for a lot that sale rows draw on, and for a lot
-// made by a split or merger (Justering, Fusjon, Fisjon) whose parent lot (the number without
-// its last character) still exists. Storage failures give Failed with kCannotDeleteLotMessage.
+// kDeleteLotQuestion when askUser. Refused for every lot a corporate action made (Justering,
+// Fusjon, Fisjon, Emisjon), whatever its number: with kDerivedLotMessage for a split or merger's
+// lot whose parent lot (the number without its last character) still exists, else with
+// kActionLotMessage; and for a lot that sale rows draw on. A dividend's lot may be deleted: its
+// sale row names no lot. Storage failures give Failed with kCannotDeleteLotMessage.
 // When done, the set's position names the lot that followed the deleted one.
 TradeResult DeleteLot(Session &session, ResultSet &lots, bool askUser);
 

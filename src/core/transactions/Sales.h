@@ -59,6 +59,8 @@ inline const QString kLotRestChangedMessage = QStringLiteral("Et eller flere av 
 inline const QString kLotKursChangedMessage = QStringLiteral("Et eller flere av kjøpene i listen har endret Kurs.");
 inline const QString kLotKurtasjeChangedMessage =
     QStringLiteral("Et eller flere av kjøpene i listen har endret Kurtasje.");
+inline const QString kLaterActionLotMessage =
+    QStringLiteral("Et eller flere av kjøpene i listen er laget av en aksjehendelse etter salgsdatoen.");
 inline const QString kSaleStoppedLine = QStringLiteral("Salget er stoppet, og kjøps listen vil oppdateres.");
 inline const QString kLaterLotQuestion =
     QStringLiteral("Advarsel : Et eller flere av kjøpene i listen har kjøps dato etter handle dato.\n"

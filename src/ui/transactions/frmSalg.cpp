@@ -745,13 +745,16 @@ void frmSalg::VisKjøpsliste()
 {
     prompter().status(kBuildingListStatus);
     const QString ticker = m_ticker->text().trimmed().toUpper();
+    const Session &s = session();
+    const QDate date = DateValueFromText(m_dato->text(), s.today(), s.notation);
     try {
-        m_list = ::VisKjøpsliste(db(), ticker, number(m_antall), GammeltTransnummer);
+        m_list = ::VisKjøpsliste(db(), ticker, number(m_antall), GammeltTransnummer, date);
     } catch (const std::exception &error) {
         m_list.clear();
         prompter().inform(ErrorText(error));
     }
     m_listTicker = ticker;
+    m_listDate = date;
     MaxAntall = SumLotList(m_list).rest;
     m_maxAntall->setText(GeneralNumber(MaxAntall, session().notation));
     showListe();
@@ -1008,6 +1011,10 @@ void frmSalg::leaveDato()
         m_dato->setText(date);
     else if (!text.trimmed().isEmpty())
         m_fieldBehaviour->returnFocusTo(m_dato);
+    // The date decides which lots of corporate actions the sale may draw on.
+    if (!m_listTicker.isEmpty() && !dividendRowShown()
+        && DateValueFromText(m_dato->text(), s.today(), s.notation) != m_listDate)
+        VisKjøpsliste();
 }
 
 void frmSalg::cmdDatoClicked()

@@ -132,9 +132,11 @@ private:
     std::optional<double> Snittkost;
     // The number of the sale opened for change, empty otherwise.
     QString GammeltTransnummer;
-    // The open lots of the symbol with the quantity taken from each, and the symbol they are of.
+    // The open lots of the symbol with the quantity taken from each, the symbol they are of and
+    // the sale date they were listed for.
     LotList m_list;
     QString m_listTicker;
+    QDate m_listDate;
     double MaxAntall = 0;
 
     // The stored row on screen, for RecordChanged; none for a new sale.

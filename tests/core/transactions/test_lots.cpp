@@ -250,8 +250,9 @@ TEST(Lots, DeleteGuards)
     ExpectBooksBalance(p.db());
     EXPECT_TRUE(p.lot("B1").isEmpty());
     EXPECT_TRUE(p.cash("B1").isEmpty());
-    EXPECT_TRUE(DeleteLot(*p.session, derived, false).done());
-    EXPECT_EQ(p.count(table), 1);
+    // Its parent gone, the lot is still the action's: only the action's undo removes it.
+    EXPECT_EQ(DeleteLot(*p.session, derived, false).message, kActionLotMessage.arg("Fisjon"));
+    EXPECT_EQ(p.count(table), 2);
 }
 
 // The purchase window keeps browsing its set after a delete: the lot is gone from it and the
