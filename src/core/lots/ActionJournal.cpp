@@ -3,9 +3,6 @@
 #include "data/Columns.h"
 #include "data/Schema.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace {
 
 const QString kNextEvent = QStringLiteral(R"(SELECT ifnull(max("Hendelse"), 0) + 1 FROM "HendelsesJournal")");
@@ -105,19 +102,7 @@ QString ActionJournalTable::rowImage(const QString &table, qint64 rowid)
     Q_ASSERT(imageTables().contains(table));
     Statement &statement = m_db.cached(imageQuery(table));
     statement.bind(1, rowid);
-    QString image;
-    if (statement.step()) {
-        QJsonObject values;
-        for (int i = 0; i < statement.columnCount(); ++i)
-            values.insert(statement.columnName(i), QJsonValue::fromVariant(statement.value(i)));
-        image = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
-    }
+    const QString image = statement.step() ? RowImage(statement) : QString();
     statement.reset();
     return image;
-}
-
-QVariant ImageValue(const QString &image, const QString &field)
-{
-    const QJsonValue value = QJsonDocument::fromJson(image.toUtf8()).object().value(field);
-    return value.isNull() || value.isUndefined() ? QVariant() : value.toVariant();
 }

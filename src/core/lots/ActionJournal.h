@@ -2,11 +2,11 @@
 
 // The gateway of the internal table HendelsesJournal: what each corporate action inserted and
 // changed, so that its undo needs no guessing. A row of the books is named by its table and
-// rowid and kept as an image: its stored values by field, as compact JSON, so that "unchanged
-// since" is an exact comparison and a before-image restores the stored value itself (a null
-// stays null).
+// rowid and kept as an image (RowImage.h), so that "unchanged since" is an exact comparison and a
+// before-image restores the stored value itself.
 
 #include "data/Database.h"
+#include "data/RowImage.h"
 
 #include <QDate>
 #include <QString>
@@ -61,6 +61,3 @@ public:
 private:
     Database &m_db;
 };
-
-// The stored value of one field of an image (a null QVariant for null or a missing field).
-QVariant ImageValue(const QString &image, const QString &field);

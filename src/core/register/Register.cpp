@@ -10,6 +10,7 @@
 #include "register/Links.h"
 #include "register/PendingPriceMoves.h"
 #include "register/RegisterTable.h"
+#include "register/RenameJournal.h"
 #include "settings/Session.h"
 #include "transactions/TradeTables.h"
 
@@ -463,6 +464,8 @@ RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QS
         link = RenamedLinkString(renamed.LinkType, newSymbol);
         if (link)
             securities.setLink(renamed.rowid, renamed.LinkType, *link);
+        // An action made before the rename stays listed and can still be undone.
+        RenameInActionJournal(db, oldTicker, newSymbol, renamed.rowid);
         // The price history follows from this record, also when the program ends first.
         PendingPriceMoveTable(db).add(oldTicker, newSymbol);
         transaction.commit();

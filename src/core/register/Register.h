@@ -162,7 +162,7 @@ SaveResult SaveSecurity(Session &session, const RegisterRecord &form, ResultSet 
 // ------------------------------------------------------------------ rename
 
 enum class RenameStep {
-    Renamed,        // the register, its lots, sale rows, cash entries and prices carry the new symbol
+    Renamed,        // the register, its lots, sale rows, cash entries, journal and prices carry the new symbol
     HistoryFailed,  // renamed in the portfolio file; the price history kept the old symbol (message)
     Unchanged,      // nothing to do: no new symbol, or the same one
     Refused,        // nothing renamed: the message says why
@@ -180,12 +180,12 @@ struct RenameResult {
     bool renamed() const { return step == RenameStep::Renamed || step == RenameStep::HistoryFailed; }
 };
 
-// Renames a stored security with its lots, sale rows, cash entries and price history; the new
-// symbol is SymbolFromField of newTicker. A new symbol that exists or is empty is refused; with
-// askUser the user confirms first. A link text of a type the link composer knows is composed
-// anew for the new symbol (Links.h). The portfolio file changes in one transaction; the price
-// history follows in its own, and its failure is reported in the message while the portfolio
-// stays renamed.
+// Renames a stored security with its lots, sale rows, cash entries, action journal
+// (RenameJournal.h) and price history; the new symbol is SymbolFromField of newTicker. A new
+// symbol that exists or is empty is refused; with askUser the user confirms first. A link text
+// of a type the link composer knows is composed anew for the new symbol (Links.h). The portfolio
+// file changes in one transaction; the price history follows in its own, and its failure is
+// reported in the message while the portfolio stays renamed.
 RenameResult RenameSecurity(Session &session, const QString &oldTicker, const QString &newTicker, bool askUser);
 
 // ------------------------------------------------------------------ delete
