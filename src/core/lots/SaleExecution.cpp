@@ -10,7 +10,9 @@
 #include "transactions/TradeSteps.h"
 #include "transactions/TradeTables.h"
 
+#include <QHash>
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +47,52 @@ TradeResult actionRowRefusal(Database &db, const QString &number, const QString 
     for (const SaleRow &row : SaleRowTable(db).withNumber(number))
         if (kActionTypes.contains(row.Type))
             return Refused(message.arg(row.Type));
+    return {};
+}
+
+// A lot a sale draws on that a later corporate action closed: the action's type, and what the
+// sale takes from it.
+struct ClosedLot {
+    QString type;
+    double taken = 0;
+};
+
+// The lots the rows draw on that a corporate action has closed, by number. What the sale took
+// from such a lot went into the action's closing row as sold already, so giving it back would
+// leave the shares both in the old lot and in the action's new lots.
+QHash<QString, ClosedLot> closedLots(Database &db, const std::vector<SaleRow> &rows)
+{
+    SaleRowTable table(db);
+    QHash<QString, ClosedLot> closed;
+    QSet<QString> asked;
+    for (const SaleRow &row : rows) {
+        if (kActionTypes.contains(row.Type) || row.Transnummer_Kjøp.isEmpty())
+            continue;
+        if (!asked.contains(row.Transnummer_Kjøp)) {
+            asked.insert(row.Transnummer_Kjøp);
+            for (const SaleRow &drawn : table.drawnOn(row.Transnummer_Kjøp))
+                if (kActionTypes.contains(drawn.Type)) {
+                    closed.insert(row.Transnummer_Kjøp, {drawn.Type, 0});
+                    break;
+                }
+        }
+        if (const auto lot = closed.find(row.Transnummer_Kjøp); lot != closed.end())
+            lot->taken += row.Antall;
+    }
+    return closed;
+}
+
+// A change of a sale must take from each lot a later action closed what the sale took before.
+TradeResult changedOnClosedLot(const QHash<QString, ClosedLot> &before, const std::vector<SaleRow> &after)
+{
+    for (auto lot = before.cbegin(); lot != before.cend(); ++lot) {
+        double taken = 0;
+        for (const SaleRow &row : after)
+            if (row.Transnummer_Kjøp == lot.key())
+                taken += row.Antall;
+        if (std::abs(taken - lot->taken) > 1e-9 * std::max(1.0, std::abs(lot->taken)))
+            return Refused(kClosedLotSaleChangeMessage.arg(lot.key(), lot->type));
+    }
     return {};
 }
 
@@ -164,6 +212,11 @@ SaleResult ExecuteSale(Session &session, const SaleOrder &order, const LotList &
                 result.rebuildList = true;
                 return {TradeOutcome::Stopped, plan.stop, {}};
             }
+            if (undo)
+                if (const TradeResult closed =
+                        changedOnClosedLot(closedLots(db, SaleRowTable(db).withNumber(replacing)), plan.rows);
+                    !closed.done())
+                    return closed;
             if (plan.drawsOnLaterLot && !laterLotAccepted) {
                 planAgain = true;
                 return Declined();
@@ -272,6 +325,9 @@ TradeResult DeleteSale(Session &session, const QString &number)
             return Refused(kNoSaleToDeleteMessage);
         if (const TradeResult action = actionRowRefusal(db, number, kActionSaleRowDeleteMessage); !action.done())
             return action;
+        const QHash<QString, ClosedLot> closed = closedLots(db, SaleRowTable(db).withNumber(number));
+        if (!closed.isEmpty())
+            return Refused(kClosedLotSaleDeleteMessage.arg(closed.cbegin().key(), closed.cbegin()->type));
         applyUndo(session, undo);
         return {};
     });

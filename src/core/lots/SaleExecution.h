@@ -48,7 +48,9 @@ struct SaleResult : TradeResult {
 // without the lock (No stops). Then one sale row per lot drawn on (with its share of the sale's
 // brokerage and of the lot's), each lot's Rest lowered, and one cash entry with the sale's
 // totals. A new sale reports GeneratedRowsMessage. Abort rolls everything back. A replaced sale
-// that is a corporate action's closing row is refused (kActionSaleRowChangeMessage).
+// that is a corporate action's closing row is refused (kActionSaleRowChangeMessage), and so is
+// a change that takes another quantity from a lot an action has closed since
+// (kClosedLotSaleChangeMessage).
 SaleResult ExecuteSale(Session &session, const SaleOrder &order, const LotList &list, bool newSale,
                        const QString &replacing);
 
@@ -84,8 +86,9 @@ OpenedSale OpenSaleForChange(Session &session, const SaleForm &shown);
 
 // Removes a stored sale: every row with the number gives its quantity back to its lot's Rest
 // and is deleted, and the sale's cash entries are removed. One transaction; refused with
-// kNoSaleToDeleteMessage when no row carries the number, and for a corporate action's closing
-// row (kActionSaleRowDeleteMessage).
+// kNoSaleToDeleteMessage when no row carries the number, for a corporate action's closing
+// row (kActionSaleRowDeleteMessage), and for a sale drawn on a lot an action closed since
+// (kClosedLotSaleDeleteMessage).
 TradeResult DeleteSale(Session &session, const QString &number);
 
 inline const QString kNoSaleToDeleteMessage = QStringLiteral("Det finnes ikke noe salg med dette transnummeret.");
@@ -95,6 +98,15 @@ inline const QString kNoSaleToDeleteMessage = QStringLiteral("Det finnes ikke no
 inline const QString kActionSaleRowDeleteMessage =
     QStringLiteral("Salgsposten er en del av en aksjehendelse (%1) og kan ikke slettes. "
                    "Angre hendelsen med «Angre Splitt / Fusjon».");
+// A sale dated before a corporate action drew on a lot the action then closed, counting the
+// sale's shares as sold: deleted, or changed to take less from that lot, the sale would give
+// back shares that the action's new lots already hold. %1 is the lot, %2 the action's type.
+inline const QString kClosedLotSaleDeleteMessage =
+    QStringLiteral("Salget trekker på kjøpet %1, som en senere aksjehendelse (%2) har lukket, og kan ikke "
+                   "slettes. Angre hendelsen med «Angre Splitt / Fusjon» først.");
+inline const QString kClosedLotSaleChangeMessage =
+    QStringLiteral("Salget må ta like mange aksjer som før fra kjøpet %1, som en senere aksjehendelse (%2) har "
+                   "lukket. Angre hendelsen med «Angre Splitt / Fusjon» først for å endre det.");
 inline const QString kActionSaleRowChangeMessage =
     QStringLiteral("Salgsposten er en del av en aksjehendelse (%1) og kan ikke endres. "
                    "Angre hendelsen med «Angre Splitt / Fusjon».");

@@ -209,3 +209,28 @@ TEST(ActionChain, EveryKindOfEventOnPartlySoldLotsKeepsTheEarlierSalesThroughARe
         EXPECT_EQ(dump(p.db()), before);
     }
 }
+
+TEST(ActionChain, ASaleOnALotAnEventClosedKeepsWhatItTookFromIt)
+{
+    ChainPortfolio p;
+    p.buy("K1", "NHY", "01.01.2003", "100", "50", "30");
+    p.sell("S1", "NHY", "01.02.2003", "40", "60", "10");
+    ASSERT_TRUE(p.act(form(ActionKind::Justering, "NHY", "1", "2")).done());
+    const QString acted = dump(p.db());
+
+    // Deleted, the sale would give K1 back 40 shares that the split's 120 already hold.
+    EXPECT_EQ(DeleteSale(*p.session, "S1").message, kClosedLotSaleDeleteMessage.arg("K1", "Justering"));
+    const auto change = [&](double antall, double kurs) {
+        const LotList list = VisKjøpsliste(p.db(), "NHY", antall, "S1", QDate(2003, 2, 1));
+        return ExecuteSale(*p.session, {"S1", "NHY", QDate(2003, 2, 1), antall, kurs, 10}, list, false, "S1");
+    };
+    EXPECT_EQ(change(30, 60).message, kClosedLotSaleChangeMessage.arg("K1", "Justering"));
+    EXPECT_EQ(dump(p.db()), acted);
+
+    // A new price over the same shares stays on the lot it drew on.
+    const SaleResult repriced = change(40, 61);
+    ASSERT_TRUE(repriced.done()) << repriced.message.toStdString();
+    EXPECT_EQ(p.rowsOf("S1"), "K1:40@50");
+    EXPECT_EQ(p.rest("K1"), 0);
+    EXPECT_EQ(p.rest("K1B"), 120);
+}
