@@ -9,14 +9,35 @@
 #include <QChart>
 #include <QChartView>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-// The values as plain decimals with "." whatever the portfolio's notation.
-QString plainValue(double value)
+// Twelve significant digits of a chart's largest value are far more than a chart shows, and
+// well short of the last digits where binary arithmetic leaves its noise.
+constexpr int kSignificantDigits = 12;
+constexpr int kMaxDecimals = 15;
+
+// The decimals that give the largest of the values its significant digits.
+int decimalsOf(const GraphContent &content)
 {
-    Notation dot;
-    dot.decimalMark = QLatin1Char('.');
-    return GeneralNumber(value, dot);
+    double largest = 0;
+    for (int series = 0; series < content.seriesNames.size(); ++series)
+        for (int point = 0; point < content.xLabels.size(); ++point)
+            largest = std::max(largest, std::abs(content.shown(series, point)));
+    if (largest == 0)
+        return 0;
+    return std::clamp(kSignificantDigits - 1 - int(std::floor(std::log10(largest))), 0, kMaxDecimals);
+}
+
+// The value as a plain decimal with "." whatever the portfolio's notation, rounded to the
+// decimals: −0.278450000000001 is written −0.27845, and what is left of a cancelled sum 0.
+QString plainValue(double value, int decimals)
+{
+    // A whole number divided by an exact power of ten is the double nearest the decimal.
+    const double scale = std::pow(10.0, decimals);
+    return PlainNumber(std::round(value * scale) / scale);
 }
 
 GraphListSource listSource(const Options &options)
@@ -89,6 +110,7 @@ GraphCriteria criteriaOf(Session &session, const QString &name, const Options &o
 
 void printContent(const GraphContent &content)
 {
+    const int decimals = decimalsOf(content);
     out() << content.title << '\n';
     out() << QStringLiteral("label");
     for (const QString &series : content.seriesNames)
@@ -97,20 +119,20 @@ void printContent(const GraphContent &content)
     for (int point = 0; point < content.xLabels.size(); ++point) {
         out() << content.xLabels.at(point);
         for (int series = 0; series < content.seriesNames.size(); ++series)
-            out() << '\t' << plainValue(content.shown(series, point));
+            out() << '\t' << plainValue(content.shown(series, point), decimals);
         out() << '\n';
     }
     out().flush();
 }
 
 // The chart drawn offscreen at the picture size, as the graph window draws it.
-void writePicture(const GraphContent &content, const QString &path)
+void writePicture(const GraphContent &content, const Notation &notation, const QString &path)
 {
     QChartView view;
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.setRenderHint(QPainter::Antialiasing);
     view.resize(kChartPictureSize);
-    FillChart(*view.chart(), content, content.chartKind);
+    FillChart(*view.chart(), content, content.chartKind, notation);
     view.show();
     if (!SaveChartPicture(view, path))
         throw Refusal(QStringLiteral("Kan ikke skrive bildet til %1").arg(path));
@@ -128,6 +150,9 @@ int runGraph(CliContext &context, const QStringList &args)
     if (options.has(QStringLiteral("--png")) && options.has(QStringLiteral("--svg")))
         throw UsageError(QStringLiteral("Velg enten --png eller --svg"));
 
+    if (!GraphOffered(name))
+        throw Refusal(kGraphNotOffered.arg(name));
+
     Session &session = context.session;
     const GraphCriteria criteria = criteriaOf(session, name, options);
     const std::optional<GraphContent> content = ComputeGraph(session, criteria);
@@ -135,13 +160,11 @@ int runGraph(CliContext &context, const QStringList &args)
         // The message of a missing ticker is shown already.
         if (criteria.tickers.isEmpty())
             return ExitRefused;
-        if (name == graph::PA || name == graph::SimuleringKurs)
-            throw Refusal(QStringLiteral("Grafen «%1» har ingen serier.").arg(name));
         throw Refusal(QStringLiteral("Grafen er ikke tegnet: en kurs mangler i historikken og registeret."));
     }
     for (const QString &option : {QStringLiteral("--png"), QStringLiteral("--svg")}) {
         if (options.has(option)) {
-            writePicture(*content, options.value(option));
+            writePicture(*content, session.notation, options.value(option));
             return ExitDone;
         }
     }

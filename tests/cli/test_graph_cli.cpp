@@ -57,6 +57,19 @@ TEST(CliGraph, PrintsTheTitleTheSeriesAndOneLinePerPoint)
     }
 }
 
+TEST(CliGraph, WritesTheValuesWithoutTheNoiseOfBinaryArithmetic)
+{
+    GraphCli g;
+    // The gain of 30 × (10,1 − 10) is 2.9999999999999893 in binary arithmetic.
+    const QStringList sale = {"sell", "--trans", "S1", "--ticker", "AAA", "--date", "01.02.2003",
+                              "--qty", "30", "--price", "10,1", "--brokerage", "0"};
+    ASSERT_EQ(g.cli.run(sale).exitCode, 0);
+    const CliResult result =
+        g.cli.run({"graph", "Resultat pr. Verdipapir", "--tickers", "AAA", "--include", "realisert"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, "Resultat pr. Verdipapir i kroner.\nlabel\tRealisert\nAAA\t3\n");
+}
+
 TEST(CliGraph, RefusesWhatTheWindowWouldNotDraw)
 {
     GraphCli g;
@@ -66,6 +79,7 @@ TEST(CliGraph, RefusesWhatTheWindowWouldNotDraw)
         const char *message;
     } cases[] = {
         {{"graph", "Kake"}, 2, "Ukjent graf: Kake"},
+        {{"graph", "PA"}, 1, "Grafen «PA» er ikke tilgjengelig i denne versjonen."},
         {{"graph", "Kurs Historikk", "--points", "21"}, 2, "--points tar et helt tall fra 1 til 20"},
         {{"graph", "Verdi pr. Verdipapir", "--include", "alt"}, 2, "--include tar realisert, urealisert og total"},
         {{"graph", "Kurs Historikk", "--source", "historikk", "--tickers", ""}, 1, "Du har ikke valgt noen ticker."},

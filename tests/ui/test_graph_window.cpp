@@ -10,13 +10,17 @@
 #include <QChart>
 #include <QChartView>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
+#include <QValueAxis>
 
 namespace {
 
@@ -84,6 +88,12 @@ TEST_F(ShellTest, TheGraphButtonOpensAChartThatGetsItsSeriesLegendsAndTitle)
     EXPECT_EQ(bars->barSets().first()->label(), "Urealisert");
     EXPECT_DOUBLE_EQ(bars->barSets().first()->at(0), 10 * 250.0 - 10 * 200);
     EXPECT_EQ(criteria->findChild<QSpinBox *>("txtAntallPkt")->value(), 2);
+    // The bars of 500 and 100 stand on 0.
+    ASSERT_EQ(chart->axes(Qt::Vertical).size(), 1);
+    auto *valueAxis = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).first());
+    ASSERT_NE(valueAxis, nullptr);
+    EXPECT_EQ(valueAxis->min(), 0);
+    EXPECT_EQ(valueAxis->max(), 600);
 
     // Each kind of "Graf type" draws the chart at once; the three-dimensional ones flat, with
     // the hint about rotating in the status bar.
@@ -106,4 +116,44 @@ TEST_F(ShellTest, TheGraphButtonOpensAChartThatGetsItsSeriesLegendsAndTitle)
                   threeD ? "Hold down the Ctrl key and mouse down to rotate the chart." : "")
             << k.kind;
     }
+}
+
+TEST_F(ShellTest, AChartTellsItsSeriesApartWritesDecimalCommasAndEmptiesForAGraphNotOffered)
+{
+    PriceTable prices(*session().HistoryDatabase);
+    QStringList symbols;
+    for (char letter = 'A'; letter < 'A' + 14; ++letter) {
+        symbols << QString(3, QChar(letter));
+        prices.setRate(symbols.last(), QDate(2003, 1, 2), 10 + letter - 'A');
+    }
+
+    button("cmdGraf")->click();
+    auto *graph = child<frmGraph>("frmGraph");
+    ASSERT_NE(graph, nullptr);
+    frmGraphCrit *criteria = graph->openCriteria();
+    criteria->findChild<QRadioButton *>("optHistory")->click();
+    criteria->tick(symbols);
+    criteria->findChild<QLineEdit *>("txtStartDate")->setText("01.01.2003");
+    criteria->draw();
+
+    QChart *chart = graph->chartView()->chart();
+    ASSERT_EQ(chart->series().size(), 14);
+    QSet<QRgb> colours;
+    for (QAbstractSeries *series : chart->series()) {
+        auto *line = qobject_cast<QLineSeries *>(series);
+        ASSERT_NE(line, nullptr);
+        colours.insert(line->color().rgb());
+    }
+    EXPECT_EQ(colours.size(), 14);
+    EXPECT_TRUE(chart->localizeNumbers());
+    EXPECT_EQ(chart->locale().toString(2.5, 'f', 1), "2,5");
+
+    // No chart of its own: it says so, and the old chart does not stay under the new name.
+    prompter().messages.clear();
+    criteria->setGraphName(graph::PA);
+    criteria->draw();
+    EXPECT_EQ(prompter().messages, QStringList{"Grafen «PA» er ikke tilgjengelig i denne versjonen."});
+    EXPECT_TRUE(chart->series().isEmpty());
+    EXPECT_TRUE(chart->axes().isEmpty());
+    EXPECT_EQ(chart->title(), "");
 }

@@ -19,25 +19,32 @@ const QString kRatesAtOrBefore = QStringLiteral(
 const QString kRegisterRates = QStringLiteral(
     R"(SELECT "Ticker", "Kurs" FROM "Verdipapir2" WHERE "Ticker" IN (SELECT value FROM json_each(?1)) )"
     R"(ORDER BY rowid)");
-// Purchases per security and date, before the last date.
+// Purchases per security and date, before the last date: the shares, and what they cost.
 const QString kBoughtPerDay = QStringLiteral(
-    R"(SELECT "Ticker", "Dato", total("Antall"), total("Kurs" * "Antall") FROM "Aksjekjøp" )"
+    R"(SELECT "Ticker", "Dato", total("Antall"), )"
+    R"(total(ifnull("Antall", 0) * ifnull("Kurs", 0) + ifnull("Kurtasje", 0)) FROM "Aksjekjøp" )"
     R"(WHERE "Ticker" IN (SELECT value FROM json_each(?1)) AND "Dato" < ?2 )"
     R"(GROUP BY "Ticker", "Dato" ORDER BY "Ticker", "Dato")");
-// Sales per security and date, to the last date. A sale not yet linked to a lot is sold all the
-// same; the sales of a dividend in shares are no sales of the holding. The gain reads a missing
-// or negative rate or brokerage as 0.
+// Sale rows per security and date, before the last date: the shares sold and what every row
+// brought in. A sale not yet linked to a lot is sold all the same; the sales of a dividend in
+// shares are no sales of the holding, though the dividend is money received.
 const QString kSoldPerDay = QStringLiteral(
     R"(SELECT "Ticker", "Dato", )"
     R"(total(CASE WHEN ifnull("Transnummer_Kjøp", '') NOT LIKE 'Utbytte av aksjer' THEN "Antall" END), )"
-    R"(total(CASE WHEN ifnull("Transnummer_Kjøp", '') NOT LIKE 'Utbytte av aksjer' THEN "Kurs" * "Antall" END), )"
-    R"(total(CASE WHEN "Transnummer_Kjøp" <> 'Utbytte av aksjer' THEN "Antall" * )"
-    R"((max(ifnull("Kurs", 0), 0) - max(ifnull("Kjøpskurs", 0), 0)) )"
-    R"(- (max(ifnull("Kurtasje", 0), 0) + max(ifnull("Kurtasje_Kjøp", 0), 0)) END), )"
-    R"(total(("Antall" * "Kurs" + "Kurtasje") - CASE WHEN "Transnummer_Kjøp" = 'Utbytte av aksjer' THEN 0 )"
-    R"(ELSE "Kjøpskurs" * "Antall" + "Kurtasje_Kjøp" END) )"
-    R"(FROM "Aksjesalg" WHERE "Ticker" IN (SELECT value FROM json_each(?1)) AND "Dato" <= ?2 )"
+    R"(total(ifnull("Antall", 0) * ifnull("Kurs", 0) - ifnull("Kurtasje", 0)) )"
+    R"(FROM "Aksjesalg" WHERE "Ticker" IN (SELECT value FROM json_each(?1)) AND "Dato" < ?2 )"
     R"(GROUP BY "Ticker", "Dato" ORDER BY "Ticker", "Dato")");
+const QString kSaleRowsBefore = QStringLiteral(
+    R"(SELECT "Ticker", "Antall", "Kurs", "Kurtasje", "Transnummer_Kjøp", "Kjøpskurs", "Kurtasje_Kjøp", "Type", )"
+    R"("OriginalKurtasje" FROM "Aksjesalg" WHERE "Ticker" IN (SELECT value FROM json_each(?1)) AND "Dato" < ?2 )"
+    R"(ORDER BY rowid)");
+// Each lot with what the rows of its symbol drawn on it sold before the date.
+const QString kLotsHeldBefore = QStringLiteral(
+    R"(SELECT k."Ticker", k."Antall", k."Kurs", k."Kurtasje", ifnull(s."sold", 0) FROM "Aksjekjøp" k )"
+    R"(LEFT JOIN (SELECT "Transnummer_Kjøp" AS "lot", "Ticker" AS "symbol", total("Antall") AS "sold" )"
+    R"(FROM "Aksjesalg" WHERE "Ticker" IN (SELECT value FROM json_each(?1)) AND "Dato" < ?2 )"
+    R"(GROUP BY "Transnummer_Kjøp", "Ticker") s ON s."lot" = k."Transnummer" AND s."symbol" = k."Ticker" )"
+    R"(WHERE k."Ticker" IN (SELECT value FROM json_each(?1)) AND k."Dato" < ?2 ORDER BY k.rowid)");
 const QString kHistorySymbols = QStringLiteral(
     R"(SELECT "Symbol" FROM "History" WHERE "Symbol" <> '' GROUP BY "Symbol" ORDER BY "Symbol" COLLATE NORWEGIAN)");
 const QString kTickersHeldOn = QStringLiteral(
@@ -97,7 +104,8 @@ double numberAt(const Statement &row, int column)
 
 QStringList GraphData::mainStatements()
 {
-    return {kRegisterRates, kBoughtPerDay, kSoldPerDay, kTickersHeldOn, kRegisterTickers};
+    return {kRegisterRates, kBoughtPerDay, kSoldPerDay, kSaleRowsBefore, kLotsHeldBefore, kTickersHeldOn,
+            kRegisterTickers};
 }
 
 QStringList GraphData::historyStatements()
@@ -145,15 +153,13 @@ QVector<QVector<TradeTotals>> GraphData::tradeTotals(const QStringList &tickers,
     bought.bindAll(params);
     const auto boughtDays = tradeDays(bought, [](const Statement &row, TradeTotals &sums) {
         sums.bought = numberAt(row, 2);
-        sums.boughtAmount = numberAt(row, 3);
+        sums.paid = numberAt(row, 3);
     });
     Statement &sold = m_main.cached(kSoldPerDay);
     sold.bindAll(params);
     const auto soldDays = tradeDays(sold, [](const Statement &row, TradeTotals &sums) {
         sums.sold = numberAt(row, 2);
-        sums.soldAmount = numberAt(row, 3);
-        sums.realised = numberAt(row, 4);
-        sums.saleResult = numberAt(row, 5);
+        sums.received = numberAt(row, 3);
     });
 
     // Running sums over each security's days, read off at each date.
@@ -161,30 +167,60 @@ QVector<QVector<TradeTotals>> GraphData::tradeTotals(const QStringList &tickers,
         const QVector<TradeDay> buys = boughtDays.value(tickers.at(k));
         const QVector<TradeDay> sales = soldDays.value(tickers.at(k));
         TradeTotals running;
-        double saleResultToDate = 0;
         qsizetype nextBuy = 0;
         qsizetype nextSale = 0;
         for (int t : order) {
             const QDate date = dates.at(t);
             for (; nextBuy < buys.size() && buys.at(nextBuy).date < date; ++nextBuy) {
                 running.bought += buys.at(nextBuy).sums.bought;
-                running.boughtAmount += buys.at(nextBuy).sums.boughtAmount;
+                running.paid += buys.at(nextBuy).sums.paid;
             }
             for (; nextSale < sales.size() && sales.at(nextSale).date < date; ++nextSale) {
-                const TradeTotals &day = sales.at(nextSale).sums;
-                running.sold += day.sold;
-                running.soldAmount += day.soldAmount;
-                running.realised += day.realised;
-                saleResultToDate += day.saleResult;
+                running.sold += sales.at(nextSale).sums.sold;
+                running.received += sales.at(nextSale).sums.received;
             }
-            // The sales result counts the sales of the date itself as well.
-            running.saleResult = saleResultToDate;
-            if (nextSale < sales.size() && sales.at(nextSale).date == date)
-                running.saleResult += sales.at(nextSale).sums.saleResult;
             totals[k][t] = running;
         }
     }
     return totals;
+}
+
+std::vector<SaleRow> GraphData::saleRowsBefore(const QStringList &tickers, QDate date)
+{
+    Statement &statement = m_main.cached(kSaleRowsBefore);
+    statement.bindAll({jsonList(tickers), StoredDate(date)});
+    std::vector<SaleRow> rows;
+    while (statement.step()) {
+        SaleRow row;
+        row.Ticker = TextAt(statement, 0);
+        row.Antall = numberAt(statement, 1);
+        row.Kurs = numberAt(statement, 2);
+        row.Kurtasje = NumberAt(statement, 3);
+        row.Transnummer_Kjøp = TextAt(statement, 4);
+        row.Kjøpskurs = numberAt(statement, 5);
+        row.Kurtasje_Kjøp = numberAt(statement, 6);
+        row.Type = TextAt(statement, 7);
+        row.OriginalKurtasje = NumberAt(statement, 8);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<LotHeld> GraphData::lotsHeldBefore(const QStringList &tickers, QDate date)
+{
+    Statement &statement = m_main.cached(kLotsHeldBefore);
+    statement.bindAll({jsonList(tickers), StoredDate(date)});
+    std::vector<LotHeld> lots;
+    while (statement.step()) {
+        LotHeld held;
+        held.lot.Ticker = TextAt(statement, 0);
+        held.lot.Antall = numberAt(statement, 1);
+        held.lot.Kurs = numberAt(statement, 2);
+        held.lot.Kurtasje = numberAt(statement, 3);
+        held.held = held.lot.Antall - numberAt(statement, 4);
+        lots.push_back(held);
+    }
+    return lots;
 }
 
 QStringList GraphData::historySymbols()

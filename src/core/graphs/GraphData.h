@@ -1,25 +1,32 @@
 #pragma once
 
-// The figures the charts read: rates at dates from the price history and the register, and the
-// running totals of the trades. Each is one query for all securities and dates of a chart.
+// The figures the charts read: rates at dates from the price history and the register, the
+// running totals of the trades, and the sale rows and lots a result is computed from. Each is
+// one query for all securities and dates of a chart.
+
+#include "transactions/TradeRecords.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <vector>
 
 class Database;
 
-// The trades of one security dated before a date (the sales of a dividend in shares left out),
-// and the result of its sales on or before that date.
+// The trades of one security dated before a date.
 struct TradeTotals {
-    double bought = 0;
-    double boughtAmount = 0;  // sum of rate × quantity
-    double sold = 0;
-    double soldAmount = 0;
-    double realised = 0;      // the sales' gain after brokerage, negative rates and costs as 0
-    double saleResult = 0;    // the sales' proceeds less their lots' cost, to the date itself
+    double bought = 0;    // shares bought
+    double sold = 0;      // shares sold, the sales of a dividend in shares left out
+    double paid = 0;      // what the purchases cost, brokerage included
+    double received = 0;  // what every sale row brought in after its brokerage, dividends included
+};
+
+// A lot bought before a date, with the shares of it still held at that date.
+struct LotHeld {
+    Lot lot;
+    double held = 0;
 };
 
 class GraphData {
@@ -33,6 +40,11 @@ public:
     QHash<QString, double> registerRates(const QStringList &tickers);
     // [ticker][date]: the totals at each date (dates in ascending order).
     QVector<QVector<TradeTotals>> tradeTotals(const QStringList &tickers, const QVector<QDate> &dates);
+    // The sale rows of the tickers dated before the date, in table order.
+    std::vector<SaleRow> saleRowsBefore(const QStringList &tickers, QDate date);
+    // The lots of the tickers bought before the date, in table order, each with what is left of it
+    // once the rows drawn on it dated before the date are taken off.
+    std::vector<LotHeld> lotsHeldBefore(const QStringList &tickers, QDate date);
 
     QStringList historySymbols();
     QStringList tickersHeldOn(QDate date);

@@ -4,6 +4,7 @@
 #include "data/Format.h"
 #include "graphs/GraphData.h"
 #include "settings/Session.h"
+#include "transactions/Gains.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,18 +30,18 @@ std::optional<ValueAxis> axisOnRung(double largest, double smallest, const Rung 
     const double tolerance = rung.range * kStepTolerance;
     if (largest > rung.range + tolerance || std::abs(smallest) > rung.range + tolerance)
         return std::nullopt;
-    const double bottom = smallest == 0 ? 0 : rung.step * std::floor(smallest / rung.step + kStepTolerance);
-    const double top =
-        largest == 0 ? 0 : std::min(rung.step * (std::floor(largest / rung.step + kStepTolerance) + 1), rung.range);
+    // The axis reaches 0 from both sides, so that bars stand on it and their heights compare.
+    const double bottom = std::min(0.0, rung.step * std::floor(smallest / rung.step + kStepTolerance));
+    const double top = largest <= 0 ? 0
+                                     : std::min(rung.step * (std::floor(largest / rung.step + kStepTolerance) + 1),
+                                                rung.range);
     if (std::llround((top - bottom) / rung.step) > kMaxAxisSteps)
         return std::nullopt;
     return ValueAxis{bottom, top, rung.step, 1};
 }
 
-QString dateLabel(QDate date, const Notation &notation)
-{
-    return Format(QVariant(date), kFormatDayMonthName, notation);
-}
+// Dates of one year are told by day and month; points that reach into another year carry it.
+const QString kFormatDayMonthNameAndYear = QStringLiteral("d - mmm yyyy");
 
 // The rate the user gives for a security the history and the register have none for; nothing
 // when no rate is given. A text that is no number is not taken as one.
@@ -70,8 +71,9 @@ GraphContent dateGraph(const GraphCriteria &criteria, const QVector<QDate> &date
     GraphContent content;
     content.name = criteria.name;
     content.chartKind = kChartLine;
+    const bool oneYear = dates.isEmpty() || dates.first().year() == dates.last().year();
     for (QDate date : dates)
-        content.xLabels << dateLabel(date, notation);
+        content.xLabels << Format(QVariant(date), oneYear ? kFormatDayMonthName : kFormatDayMonthNameAndYear, notation);
     return content;
 }
 
@@ -110,36 +112,34 @@ std::optional<GraphContent> fortjenesteIndex(Session &session, const GraphCriter
     }
     const QVector<QVector<TradeTotals>> totals = data.tradeTotals(tickers, dates);
 
-    const auto valueAt = [&](int t) {
-        double value = 0;
+    // What the holdings are worth at each point, and the money put in before it (purchases with
+    // their brokerage) and taken out (sales and dividends after brokerage).
+    QVector<double> worth(dates.size(), 0);
+    QVector<double> putIn(dates.size(), 0);
+    QVector<double> takenOut(dates.size(), 0);
+    for (int t = 0; t < dates.size(); ++t) {
         for (int k = 0; k < tickers.size(); ++k) {
             const TradeTotals &at = totals[k][t];
-            value += r[k + 1][t] * (at.bought - at.sold) + at.saleResult;
+            worth[t] += r[k + 1][t] * (at.bought - at.sold);
+            putIn[t] += at.paid;
+            takenOut[t] += at.received;
         }
-        return value;
-    };
-    double startBase = 0;
-    for (int k = 0; k < tickers.size(); ++k)
-        startBase += r[k + 1][0] * totals[k][0].bought;
+    }
     const double indexStart = r[0][0] == 0 ? 1 : r[0][0];
 
+    // Each stretch between two points earns its gain on what was held at its start and what was
+    // put in during it; the stretches' returns are compounded, as the index's rate compounds.
     QVector<double> index(dates.size(), 0);
     QVector<double> avkastning(dates.size(), 0);
+    double growth = 1;
     for (int t = 1; t < dates.size(); ++t) {
-        double newPurchases = 0;
-        double newSales = 0;
-        for (int k = 0; k < tickers.size(); ++k) {
-            const TradeTotals &now = totals[k][t];
-            const TradeTotals &before = totals[k][t - 1];
-            if (now.bought > before.bought)
-                newPurchases += (now.bought - before.bought) * r[k + 1][t];
-            if (now.sold > before.sold)
-                newSales += (now.sold - before.sold) * r[k + 1][t - 1];
-        }
-        double base = (t == 1 ? startBase : valueAt(t - 1)) + newPurchases - newSales;
-        if (base == 0)
-            base = 1;
-        avkastning[t] = avkastning[t - 1] + (valueAt(t) - base) * 100 / base;
+        const double newMoney = putIn[t] - putIn[t - 1];
+        const double gain = worth[t] - worth[t - 1] - newMoney + (takenOut[t] - takenOut[t - 1]);
+        const double base = worth[t - 1] + newMoney;
+        // A short holding's capital at risk is the size of its value; with none there is no return.
+        if (base != 0)
+            growth *= 1 + gain / std::abs(base);
+        avkastning[t] = (growth - 1) * 100;
         index[t] = (r[0][t] - indexStart) * 100 / indexStart;
     }
 
@@ -184,6 +184,16 @@ std::optional<GraphContent> valueGraph(Session &session, const GraphCriteria &cr
     content.chartKind = kChartBar;
     content.xLabels = tickers;
     const bool verdi = criteria.name == graph::VerdiPrVerdipapir;
+    QHash<QString, double> rateOf;
+    for (int k = 0; k < tickers.size(); ++k)
+        rateOf.insert(tickers.at(k), rates.at(k));
+    QHash<QString, double> realisedOf;
+    for (const SaleRow &row : data.saleRowsBefore(tickers, date))
+        if (RealisesGain(row))
+            realisedOf[row.Ticker] += RealisedGain(row);
+    QHash<QString, double> unrealisedOf;
+    for (const LotHeld &lot : data.lotsHeldBefore(tickers, date))
+        unrealisedOf[lot.lot.Ticker] += UnrealisedGain(lot.lot, lot.held, rateOf.value(lot.lot.Ticker));
     QVector<double> held;  // in kroner
     QVector<double> realised;
     QVector<double> second;
@@ -191,8 +201,8 @@ std::optional<GraphContent> valueGraph(Session &session, const GraphCriteria &cr
     for (int k = 0; k < tickers.size(); ++k) {
         const TradeTotals &at = totals.at(k);
         held << (at.bought - at.sold) * rates.at(k);
-        realised << at.realised;
-        second << (verdi ? held.last() : held.last() - (at.boughtAmount - at.soldAmount));
+        realised << realisedOf.value(tickers.at(k));
+        second << (verdi ? held.last() : unrealisedOf.value(tickers.at(k)));
         total << realised.last() + second.last();
     }
     if (criteria.name == graph::BeholdningPrVerdipapir) {
@@ -316,13 +326,22 @@ QVector<QDate> GraphDates(QDate from, QDate today, int points)
     return dates;
 }
 
+bool GraphOffered(const QString &name)
+{
+    return name == graph::KursHistorikk || name == graph::BeholdningPrVerdipapir || name == graph::VerdiPrVerdipapir
+           || name == graph::ResultatPrVerdipapir || name == graph::FortjenesteIndex;
+}
+
 std::optional<GraphContent> ComputeGraph(Session &session, const GraphCriteria &criteria)
 {
     const QString &name = criteria.name;
-    const bool valueGraphName = name == graph::BeholdningPrVerdipapir || name == graph::VerdiPrVerdipapir
-                                || name == graph::ResultatPrVerdipapir;
-    if (!valueGraphName && name != graph::KursHistorikk && name != graph::FortjenesteIndex)
-        return std::nullopt;
+    if (!GraphOffered(name)) {
+        session.prompter().inform(kGraphNotOffered.arg(name));
+        GraphContent empty;
+        empty.name = name;
+        empty.chartKind = kChartLine;
+        return empty;
+    }
     if (criteria.tickers.isEmpty()) {
         session.prompter().inform(kNoTickerChosen);
         return std::nullopt;

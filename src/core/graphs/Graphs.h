@@ -20,13 +20,16 @@ inline const QString BeholdningPrVerdipapir = QStringLiteral("Beholdning pr. Ver
 inline const QString VerdiPrVerdipapir = QStringLiteral("Verdi pr. Verdipapir");
 inline const QString ResultatPrVerdipapir = QStringLiteral("Resultat pr. Verdipapir");
 inline const QString FortjenesteIndex = QStringLiteral("Fortjeneste i forhold til index");
-// Offered in the list, but they compute no series.
+// Listed, but this version draws no chart for them.
 inline const QString PA = QStringLiteral("PA");
 inline const QString SimuleringKurs = QStringLiteral("Simulering på endring i kurs");
 } // namespace graph
 
 // The graph names in the order the windows list them.
 QStringList GraphNames();
+// Whether this version draws a chart of that name.
+bool GraphOffered(const QString &name);
+inline const QString kGraphNotOffered = QStringLiteral("Grafen «%1» er ikke tilgjengelig i denne versjonen.");
 
 // The chart kinds of "Graf type", and the two the graphs are drawn in.
 QStringList ChartKinds();
@@ -93,8 +96,8 @@ struct ValueAxis {
     double step = 0;
     double divisor = 1;
 };
-// The axis for values from smallest to largest: the first rung of the ladder that holds them
-// in at most 8 steps, the values divided by 1000 until one does.
+// The axis for values from smallest to largest, reaching 0: the first rung of the ladder that
+// holds them in at most 8 steps, the values divided by 1000 until one does.
 ValueAxis ScaleValueAxis(double largest, double smallest);
 // The smallest and largest of all values; 0 and 0 when there are none.
 std::pair<double, double> FindMaxMin(const QVector<QVector<double>> &values);
@@ -121,5 +124,5 @@ struct GraphContent {
 };
 
 // Computes the chart of the criteria. Nothing when it stops: no security ticked (the message is
-// shown), a rate not given, or a name that computes no series.
+// shown) or a rate not given. A graph not offered is said so and gives an empty chart.
 std::optional<GraphContent> ComputeGraph(Session &session, const GraphCriteria &criteria);

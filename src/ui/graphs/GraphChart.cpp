@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
 #include <QPieSeries>
 #include <QScatterSeries>
@@ -16,6 +17,28 @@
 namespace {
 
 constexpr int kUprightLabels = 8;
+
+// Twenty colours told apart on a white chart, so that each security of a full chart has its own;
+// the theme's five would repeat from the sixth series on.
+constexpr QRgb kSeriesColours[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b, 0xe377c2,
+                                   0x7f7f7f, 0xbcbd22, 0x17becf, 0x000080, 0x800000, 0xf032e6, 0x008080,
+                                   0xe6a800, 0x000000, 0x4b0082, 0xfa8072, 0x556b2f, 0x7fc31c};
+constexpr int kGoldenAngle = 137;
+
+QColor seriesColour(int series)
+{
+    if (series < int(std::size(kSeriesColours)))
+        return QColor(kSeriesColours[series]);
+    // Beyond the list, hues 137 degrees apart: no two of the next 360 series share one.
+    return QColor::fromHsv(series * kGoldenAngle % 360, 255, series % 2 == 0 ? 160 : 220);
+}
+
+// Axis numbers with the notation's decimal mark: Norwegian for a decimal comma.
+QLocale localeOf(const Notation &notation)
+{
+    return notation.decimalMark == QLatin1Char(',') ? QLocale(QLocale::NorwegianBokmal, QLocale::Norway)
+                                                     : QLocale::c();
+}
 
 // The x position of point i on a category axis is i.
 QList<QPointF> pointsOf(const GraphContent &content, int series)
@@ -32,6 +55,7 @@ Series *seriesOf(const GraphContent &content, int series)
     auto *drawn = new Series;
     drawn->setName(content.seriesNames.at(series));
     drawn->append(pointsOf(content, series));
+    drawn->setColor(seriesColour(series));
     return drawn;
 }
 
@@ -45,6 +69,7 @@ QLineSeries *stepsOf(const GraphContent &content, int series)
 {
     auto *line = new QLineSeries;
     line->setName(content.seriesNames.at(series));
+    line->setColor(seriesColour(series));
     for (int i = 0; i < content.xLabels.size(); ++i) {
         line->append(i - 0.5, content.shown(series, i));
         line->append(i + 0.5, content.shown(series, i));
@@ -57,6 +82,8 @@ QBarSeries *barsOf(const GraphContent &content, int firstSeries, int lastSeries)
     auto *bars = new QBarSeries;
     for (int s = firstSeries; s <= lastSeries; ++s) {
         auto *set = new QBarSet(content.seriesNames.at(s));
+        set->setColor(seriesColour(s));
+        set->setBorderColor(seriesColour(s));
         for (int i = 0; i < content.xLabels.size(); ++i)
             set->append(content.shown(s, i));
         bars->append(set);
@@ -67,18 +94,18 @@ QBarSeries *barsOf(const GraphContent &content, int firstSeries, int lastSeries)
 QPieSeries *pieOf(const GraphContent &content)
 {
     auto *pie = new QPieSeries;
-    pie->setName(content.seriesNames.value(0));
-    if (content.values.isEmpty())
-        return pie;
+    pie->setName(content.seriesNames.at(0));
     for (int i = 0; i < content.xLabels.size(); ++i) {
         QPieSlice *slice = pie->append(content.xLabels.at(i), std::max(content.shown(0, i), 0.0));
         slice->setLabelVisible(true);
+        slice->setColor(seriesColour(i));
     }
     return pie;
 }
 
-// The value axis from the content's minimum to its maximum, or scaled to the values.
-QValueAxis *valueAxisOf(const GraphContent &content)
+// The value axis from the content's minimum to its maximum, or scaled to the values. Bars and
+// areas are drawn from 0, so that their heights compare.
+QValueAxis *valueAxisOf(const GraphContent &content, bool drawnFromZero)
 {
     auto *axis = new QValueAxis;
     if (content.fixedAxis) {
@@ -89,9 +116,8 @@ QValueAxis *valueAxisOf(const GraphContent &content)
         return axis;
     }
     // Scaled to all series: an axis attached to several takes its range from the first only.
-    // Bars stand on 0, so that their heights compare.
     auto [largest, smallest] = FindMaxMin(content.values);
-    if (content.chartKind == kChartBar) {
+    if (drawnFromZero) {
         largest = std::max(largest, 0.0);
         smallest = std::min(smallest, 0.0);
     }
@@ -113,14 +139,18 @@ QString FlatChartKind(const QString &kind)
     return IsThreeDimensionalKind(kind) ? QStringLiteral("2d") + kind.mid(2) : kind;
 }
 
-void FillChart(QChart &chart, const GraphContent &content, const QString &kind)
+void FillChart(QChart &chart, const GraphContent &content, const QString &kind, const Notation &notation)
 {
     chart.removeAllSeries();
     for (QAbstractAxis *axis : chart.axes())
         chart.removeAxis(axis);
     chart.setTitle(content.title);
+    chart.setLocale(localeOf(notation));
+    chart.setLocalizeNumbers(true);
     chart.legend()->setVisible(true);
     chart.legend()->setAlignment(Qt::AlignBottom);
+    if (content.seriesNames.isEmpty())
+        return;
 
     const QString flat = FlatChartKind(kind);
     const int seriesCount = int(content.seriesNames.size());
@@ -131,12 +161,10 @@ void FillChart(QChart &chart, const GraphContent &content, const QString &kind)
 
     QList<QAbstractSeries *> drawn;
     if (flat == QStringLiteral("2dBar")) {
-        if (seriesCount > 0)
-            drawn << barsOf(content, 0, seriesCount - 1);
+        drawn << barsOf(content, 0, seriesCount - 1);
     } else if (flat == QStringLiteral("2dCombination")) {
         // The first series as bars, the others as lines over them.
-        if (seriesCount > 0)
-            drawn << barsOf(content, 0, 0);
+        drawn << barsOf(content, 0, 0);
         for (int s = 1; s < seriesCount; ++s)
             drawn << lineOf(content, s);
     } else {
@@ -144,6 +172,8 @@ void FillChart(QChart &chart, const GraphContent &content, const QString &kind)
             if (flat == QStringLiteral("2dArea")) {
                 auto *area = new QAreaSeries(lineOf(content, s));
                 area->setName(content.seriesNames.at(s));
+                area->setColor(seriesColour(s));
+                area->setBorderColor(seriesColour(s));
                 area->setOpacity(0.6);
                 drawn << area;
             } else if (flat == QStringLiteral("2dStep")) {
@@ -162,7 +192,9 @@ void FillChart(QChart &chart, const GraphContent &content, const QString &kind)
     if (content.xLabels.size() > kUprightLabels)
         categories->setLabelsAngle(-90);
     chart.addAxis(categories, Qt::AlignBottom);
-    QValueAxis *values = valueAxisOf(content);
+    const bool drawnFromZero = flat == QStringLiteral("2dBar") || flat == QStringLiteral("2dCombination")
+                               || flat == QStringLiteral("2dArea");
+    QValueAxis *values = valueAxisOf(content, drawnFromZero);
     chart.addAxis(values, Qt::AlignLeft);
     for (QAbstractSeries *series : drawn) {
         chart.addSeries(series);

@@ -111,7 +111,7 @@ void frmGraph::LagGraf(const GraphCriteria &criteria)
         // The graph's own kind; choosing it draws the chart.
         const QSignalBlocker quiet(m_kind);
         m_kind->setCurrentText(m_content->chartKind);
-        FillChart(*m_view->chart(), *m_content, m_kind->currentText());
+        FillChart(*m_view->chart(), *m_content, m_kind->currentText(), m_main.session().notation);
     } catch (const std::exception &error) {
         m_main.prompter().inform(ErrorText(error));
     }
@@ -122,7 +122,7 @@ void frmGraph::chartKindChosen()
     const QString kind = m_kind->currentText();
     m_main.setStatusMessage(IsThreeDimensionalKind(kind) ? kRotateHint : QString());
     if (m_content)
-        FillChart(*m_view->chart(), *m_content, kind);
+        FillChart(*m_view->chart(), *m_content, kind, m_main.session().notation);
 }
 
 void frmGraph::copyText()

@@ -1,9 +1,11 @@
 #include "PortfolioBuilder.h"
 #include "TestFolder.h"
 
+#include "data/Conversions.h"
 #include "graphs/GraphData.h"
 #include "graphs/Graphs.h"
 #include "prices/PriceTable.h"
+#include "reports/Reports.h"
 
 namespace {
 
@@ -79,7 +81,8 @@ TEST(Graphs, ValueAxisTakesTheFirstRungThatHoldsTheValuesInEightSteps)
         {0.75, 0, 0, 0.8, 0.1, 1},
         {1500, -300, -0.5, 2, 0.5, 1000},  // (1600, 200) and (1.6, 0.2) would need 10 steps
         {-300, 1500, -0.5, 2, 0.5, 1000},  // the smaller first is swapped
-        {1000, 200, 200, 1200, 200, 1},    // the axis starts at the step below the smallest
+        {1000, 200, 0, 1200, 200, 1},      // bars stand on 0, however high the smallest
+        {-1300, -1800, -2, 0, 0.5, 1000},  // and hang from it, however low the largest
         {2500000, 0, 0, 3, 0.5, 1000000},
         {0, 0, 0, 0, 0.1, 1},
         {7, 0, 0, 8, 1, 1},                // a value on a step reaches the step above
@@ -157,8 +160,8 @@ TEST(Graphs, ValueGraphsDrawTheTickedSeriesUnderTheirOwnLegends)
         QString title;
     };
     const Case cases[] = {
-        {graph::ResultatPrVerdipapir, false, true, false, {"Urealisert"}, {800}, "Resultat pr. Verdipapir i kroner."},
-        {graph::ResultatPrVerdipapir, true, true, true, {"Realisert", "Urealisert", "Total"}, {200, 800, 1000},
+        {graph::ResultatPrVerdipapir, false, true, false, {"Urealisert"}, {600}, "Resultat pr. Verdipapir i kroner."},
+        {graph::ResultatPrVerdipapir, true, true, true, {"Realisert", "Urealisert", "Total"}, {200, 600, 800},
          "Resultat pr. Verdipapir i kroner."},
         {graph::VerdiPrVerdipapir, false, true, true, {"Dagsverdi", "Total"}, {1200, 1400},
          "Kroneverdi pr. Verdipapir"},
@@ -178,6 +181,51 @@ TEST(Graphs, ValueGraphsDrawTheTickedSeriesUnderTheirOwnLegends)
         EXPECT_EQ(values, c.values) << c.name.toStdString();
         EXPECT_EQ(chart->title, c.title);
         EXPECT_TRUE(chart->fixedAxis);
+    }
+}
+
+// The result of a security is what the gain reports show for it: the realised gain of its sales
+// and the unrealised gain of the shares still held, the latter not counting the former again.
+TEST(Graphs, ResultPerSecurityShowsTheGainsTheReportsShow)
+{
+    GraphPortfolio g(QDate(2003, 8, 15));
+    g.rate("AAA", QDate(2003, 8, 1), 130);
+    g.build()
+        .security("AAA", {}, "130")
+        .buy("K1", "AAA", "01.02.2003", "60", "100", "60")
+        .buy("K2", "AAA", "01.03.2003", "40", "110", "20")
+        .sell("S1", "AAA", "01.04.2003", "80", "150", "40")  // all of K1 and 20 of K2
+        .dividend("U1", "AAA", "01.05.2003", "20", "5");
+
+    const std::optional<GraphContent> chart =
+        g.graph(criteria(graph::ResultatPrVerdipapir, {"AAA"}, QDate(2003, 8, 15)));
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(chart->seriesNames, (QStringList{"Realisert", "Urealisert", "Total"}));
+
+    RequestReport(*g.p.session, report::RealisertGevinst);
+    const ReportGrid realisedReport = LagRapport(*g.p.session, {QDate(2003, 1, 1), QDate(2003, 8, 15)});
+    RequestReport(*g.p.session, report::UrealisertGevinst);
+    const ReportGrid unrealisedReport = LagRapport(*g.p.session, {QDate(2003, 1, 1), QDate(2003, 8, 15)});
+    ASSERT_GE(realisedReport.totalsRow, 0);
+    ASSERT_GE(unrealisedReport.totalsRow, 0);
+    // The reports' "Resultat" column, in their totals row.
+    const double realised = NumberOrZero(realisedReport.rows.at(realisedReport.totalsRow).at(6));
+    const double unrealised = NumberOrZero(unrealisedReport.rows.at(unrealisedReport.totalsRow).at(6));
+
+    const struct {
+        const char *series;
+        double byHand, reported;
+    } figures[] = {
+        // K1's 60: 60 × (150 − 100) − 30 of the sale's brokerage − 60 of K1's = 2910; K2's 20:
+        // 20 × (150 − 110) − 10 − 10 = 780. The dividend realises nothing.
+        {"Realisert", 3690, realised},
+        // K2's 20 left: 20 × (130 − 110) − 20 / 40 of K2's brokerage of 20 = 390.
+        {"Urealisert", 390, unrealised},
+        {"Total", 4080, realised + unrealised},
+    };
+    for (int series = 0; series < 3; ++series) {
+        EXPECT_NEAR(chart->values.at(series).at(0), figures[series].byHand, 0.005) << figures[series].series;
+        EXPECT_NEAR(chart->values.at(series).at(0), figures[series].reported, 0.005) << figures[series].series;
     }
 }
 
@@ -232,15 +280,73 @@ TEST(Graphs, ReturnAgainstTheIndexFollowsPurchasesAndSales)
     EXPECT_EQ(chart->xLabels, (QStringList{"1 - jan", "11 - jan", "21 - jan"}));
     ASSERT_EQ(chart->values.size(), 2);
     const QVector<double> index = {0, 10, -5};
-    // Base 10 × 100 + 20 × 50 = 2000; on 11 January the value is 12 × 150 + 18 × 50 = 2700 on
-    // a base of 2000 + 50 × 12 = 2600; on 21 January 11 × 150 + 25 × 30 + the sale's 80 = 2480
-    // on a base of 2700 − 20 × 18 = 2340.
-    const QVector<double> avkastning = {0, 100.0 * 100 / 2600, 100.0 * 100 / 2600 + 140.0 * 100 / 2340};
+    // Held on 1 January: 10 × 100 + 20 × 50 = 2000. By 11 January 600 is put in (K3) and the
+    // holding is worth 12 × 150 + 18 × 50 = 2700: a gain of 100 on 2600. By 21 January the sale
+    // brings in 480 and the rest is worth 11 × 150 + 25 × 30 = 2400: a gain of 180 on 2700.
+    const double first = 100.0 / 2600;
+    const double second = 180.0 / 2700;
+    const QVector<double> avkastning = {0, 100 * first, 100 * ((1 + first) * (1 + second) - 1)};
     for (int t = 0; t < 3; ++t) {
         EXPECT_NEAR(chart->values.at(0).at(t), index.at(t), 0.005) << t;
         EXPECT_NEAR(chart->values.at(1).at(t), avkastning.at(t), 0.005) << t;
     }
-    EXPECT_NEAR(chart->values.at(1).at(2), 9.83, 0.005);
+    EXPECT_NEAR(chart->values.at(1).at(2), 10.77, 0.005);
+}
+
+// One security over points on 1, 11 and 21 January against an index that does not move: the
+// return counts what was held on the first day, and brokerage as a cost.
+TEST(Graphs, ReturnStartsFromWhatWasHeldAndPaysTheBrokerage)
+{
+    struct Trade {
+        QString number, dato, antall, kurs, kurtasje;
+    };
+    struct Case {
+        const char *what;
+        QVector<double> rates;  // AAA on 1, 11 and 21 January
+        QVector<Trade> buys, sales;
+        QVector<double> avkastning;
+    };
+    const Case cases[] = {
+        // Half sold before the start: the 50 held keep their worth.
+        {"sold before the start", {10, 10, 10}, {{"K1", "01.12.2002", "100", "10", "0"}},
+         {{"S1", "15.12.2002", "50", "10", "0"}}, {0, 0, 0}},
+        // 1000 held grows to 1200, then all is sold for 1200 less 30 brokerage: 1170 back for
+        // 1000, +20 % and then −2.5 %, together +17 %.
+        {"a sale's brokerage", {10, 12, 12}, {{"K1", "01.12.2002", "100", "10", "0"}},
+         {{"S1", "15.01.2003", "100", "12", "30"}}, {0, 20, 17}},
+        // Nothing held at the start; 1000 and 20 brokerage put in are worth 1100.
+        {"a purchase's brokerage", {10, 11, 11}, {{"K1", "05.01.2003", "100", "10", "20"}}, {},
+         {0, 100 * 80.0 / 1020, 100 * 80.0 / 1020}},
+    };
+    for (const Case &c : cases) {
+        GraphPortfolio g(QDate(2003, 1, 31));
+        g.rate("NTOT", QDate(2002, 12, 1), 100);
+        g.rate("AAA", QDate(2002, 12, 1), c.rates.at(0))
+            .rate("AAA", QDate(2003, 1, 11), c.rates.at(1))
+            .rate("AAA", QDate(2003, 1, 21), c.rates.at(2));
+        PortfolioBuilder build = g.build();
+        build.security("AAA");
+        for (const Trade &t : c.buys)
+            build.buy(t.number, "AAA", t.dato, t.antall, t.kurs, t.kurtasje);
+        for (const Trade &t : c.sales)
+            build.sell(t.number, "AAA", t.dato, t.antall, t.kurs, t.kurtasje);
+
+        const std::optional<GraphContent> chart =
+            g.graph(criteria(graph::FortjenesteIndex, {"AAA"}, QDate(2003, 1, 1), 3));
+        ASSERT_TRUE(chart) << c.what;
+        for (int t = 0; t < 3; ++t)
+            EXPECT_NEAR(chart->values.at(1).at(t), c.avkastning.at(t), 0.005) << c.what << " at point " << t;
+    }
+}
+
+TEST(Graphs, DateLabelsCarryTheYearWhenThePointsReachIntoAnother)
+{
+    GraphPortfolio g(QDate(2003, 1, 31));  // 61 days over 3 points: a step of 20
+    g.rate("AAA", QDate(2002, 12, 1), 10);
+    const std::optional<GraphContent> chart =
+        g.graph(criteria(graph::KursHistorikk, {"AAA"}, QDate(2002, 12, 1), 3));
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->xLabels, (QStringList{"1 - des 2002", "21 - des 2002", "10 - jan 2003"}));
 }
 
 TEST(Graphs, NoTickedSecurityDrawsNothing)
@@ -251,10 +357,23 @@ TEST(Graphs, NoTickedSecurityDrawsNothing)
         EXPECT_FALSE(g.graph(criteria(name, {}, QDate(2003, 1, 1)))) << name.toStdString();
         EXPECT_EQ(g.p.prompter.messages, QStringList{"Du har ikke valgt noen ticker."});
     }
-    // A name that computes no series says nothing.
-    g.p.prompter.messages.clear();
-    EXPECT_FALSE(g.graph(criteria(graph::PA, {"AAA"}, QDate(2003, 1, 1))));
-    EXPECT_TRUE(g.p.prompter.messages.isEmpty());
+}
+
+TEST(Graphs, AGraphNotOfferedSaysSoAndLeavesTheChartEmpty)
+{
+    GraphPortfolio g(QDate(2003, 8, 15));
+    g.rate("AAA", QDate(2003, 1, 1), 10);
+    g.build().security("AAA").buy("K1", "AAA", "01.03.2003", "10", "5");
+    for (const QString &name : {graph::PA, graph::SimuleringKurs, QString("Kake")}) {
+        g.p.prompter.messages.clear();
+        const std::optional<GraphContent> chart = g.graph(criteria(name, {"AAA"}, QDate(2003, 1, 1)));
+        ASSERT_TRUE(chart) << name.toStdString();
+        EXPECT_TRUE(chart->title.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(chart->seriesNames.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(chart->xLabels.isEmpty()) << name.toStdString();
+        EXPECT_EQ(g.p.prompter.messages,
+                  QStringList{QString("Grafen «%1» er ikke tilgjengelig i denne versjonen.").arg(name)});
+    }
 }
 
 TEST(Graphs, CriteriaDefaultsAndListsFollowTheGraphAndTheSource)
