@@ -1,5 +1,6 @@
 // akelius
 #include "Cli.h"
+#include "ReportOptions.h"
 
 #include "reports/Akelius.h"
 #include "reports/Reports.h"
@@ -22,35 +23,33 @@ int runAkelius(CliContext &context, const QStringList &args)
         throw UsageError(QStringLiteral("Ukjent rapport: %1. Rapportene er: %2")
                              .arg(name, ReportTable().join(QStringLiteral(", "))));
     if (!IsBuiltReport(name))
-        throw Refusal(kTaxReportLaterMessage.arg(name));
+        throw UsageError(kTaxSummaryCommandMessage);
 
-    const bool taxReport = name == report::DetaljertTilSelvangivelse || name == report::LatentResultat;
-    if (options.has(QStringLiteral("--tax-year"))) {
-        if (!taxReport)
-            throw UsageError(QStringLiteral("--tax-year gjelder bare skatterapportene"));
-        const QString which = options.value(QStringLiteral("--tax-year"));
-        if (which != QStringLiteral("current") && which != QStringLiteral("last"))
-            throw UsageError(QStringLiteral("--tax-year tar current eller last"));
-        const int year = session.today().year() - (which == QStringLiteral("last") ? 1 : 0);
-        context.prompter.inputValues[kTaxYearQuestion.id] = QString::number(year);
-    }
+    if (options.has(QStringLiteral("--tax-year")) && name != report::DetaljertTilSelvangivelse &&
+        name != report::LatentResultat)
+        throw UsageError(QStringLiteral("--tax-year gjelder bare skatterapportene"));
+    answerTaxYearOption(context, options, name);
     // Lines without the investor's code would reach the tax program unmarked: without a code in
-    // the settings, --code must give one (an empty one too).
+    // the settings, --code must give one (an empty one too). A code given goes before the
+    // settings' code, for this export only.
+    std::optional<QString> code;
     if (options.has(QStringLiteral("--code")))
-        context.prompter.inputValues[kAkeliusCodeQuestion.id] = options.value(QStringLiteral("--code"));
+        code = options.value(QStringLiteral("--code"));
     else if (ReadSettingsForm(session).AkeliusKode.isEmpty())
         throw Refusal(kAkeliusCodeQuestion.text + QStringLiteral(" (--code)"));
 
     session.CurrentReportName = name;
     session.AkeliusMode = true;
-    const ReportGrid grid = LagRapport(session, ReportPeriodFromSettings(session));
+    const ReportGrid grid = LagRapport(session, ReportPeriodFromSettings(session), {}, code);
+    if (grid.cancelled)
+        return ExitRefused;
     if (grid.noRecords)
         err() << kNoRecordsMessage << Qt::endl;
     return ExitDone;
 }
 
 const RegisterCommands registered{
-    {QStringLiteral("akelius"), QStringLiteral("[--tax-year current|last] [--code KODE] [--report NAVN]"),
+    {QStringLiteral("akelius"), QStringLiteral("[--tax-year current|last|ÅR] [--code KODE] [--report NAVN]"),
      QStringLiteral("skriver Akelius.txt i mappen for Akelius' skatteprogram"), runAkelius},
 };
 

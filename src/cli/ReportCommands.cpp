@@ -1,10 +1,12 @@
 // report
 #include "Cli.h"
 #include "PdfOutput.h"
+#include "ReportOptions.h"
 
 #include "printing/GridPrinter.h"
 #include "printing/PrintRules.h"
 #include "reports/Criteria.h"
+#include "reports/ReportQueries.h"
 #include "reports/Reports.h"
 #include "reports/frmRapport.h"
 #include "shell/frmMain.h"
@@ -53,9 +55,95 @@ void writeReportPdf(Session &session, const ReportGrid &grid, const QString &pat
     window.printReport(printer, orientation);
 }
 
-int runReport(CliContext &context, const QStringList &args)
+// The TICKER=VALUE pairs of every use of the option, taken out of the arguments (the option
+// may be repeated, once per ticker).
+std::map<QString, QString> takeTickerPairs(QStringList &args, const QString &option)
+{
+    std::map<QString, QString> pairs;
+    for (qsizetype i = 0; i < args.size();) {
+        if (args.at(i) != option) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw UsageError(QStringLiteral("%1 mangler TICKER=VERDI").arg(option));
+        const QString pair = args.at(i + 1);
+        const QString ticker = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        if (ticker.isEmpty() || !pair.contains(QLatin1Char('=')))
+            throw UsageError(QStringLiteral("Ugyldig %1: %2 (TICKER=VERDI)").arg(option, pair));
+        if (pairs.count(ticker))
+            throw UsageError(QStringLiteral("%1 er gitt to ganger for %2").arg(option, ticker));
+        pairs[ticker] = pair.section(QLatin1Char('='), 1);
+        args.remove(i, 2);
+    }
+    return pairs;
+}
+
+// "Urealisert Gevinst" asks the name and the price of each lot's security that the register
+// lacks. Their defaults, an empty name and the price 0, would show a loss of everything, so each
+// must come from an option; the securities are registered only once every answer is there.
+void registerMissingSecurities(Session &session, const std::map<QString, QString> &names,
+                               const std::map<QString, QString> &prices)
+{
+    const QString nameOption = QStringLiteral("--security-name");
+    const QString priceOption = QStringLiteral("--security-price");
+    const QStringList missing = TickersWithoutSecurity(*session.MainDatabase);
+    for (const auto &[option, given] : {std::pair{nameOption, &names}, std::pair{priceOption, &prices}})
+        for (const auto &[ticker, value] : *given)
+            if (!missing.contains(ticker))
+                throw Refusal(
+                    QStringLiteral("%1 %2: ingen kjøp mangler verdipapiret %2 i registeret").arg(option, ticker));
+    std::map<QString, double> typedPrices;
+    for (const QString &ticker : missing) {
+        if (!names.count(ticker))
+            throw Refusal(NewSecurityNameQuestion(ticker).text +
+                          QStringLiteral(" (%1 %2=NAVN)").arg(nameOption, ticker));
+        if (!prices.count(ticker))
+            throw Refusal(NewSecurityPriceQuestion(ticker).text +
+                          QStringLiteral(" (%1 %2=KURS)").arg(priceOption, ticker));
+        typedPrices[ticker] = parseNumber(priceOption, prices.at(ticker));
+    }
+    for (const QString &ticker : missing) {
+        const QString message = RegisterMissingSecurity(session, ticker, names.at(ticker), typedPrices.at(ticker));
+        if (!message.isEmpty())
+            throw Refusal(message);
+    }
+}
+
+// An option the report has no use for is refused, so that it is never silently ignored.
+void refuseOptionsTheReportDoesNotTake(const Options &options, const QString &name)
+{
+    const auto refuse = [&](const QString &option, bool takes, const QString &message) {
+        if (options.has(option) && !takes)
+            throw UsageError(message);
+    };
+    const bool taxYearReport = name == report::LatentResultat || name == report::DetaljertTilSelvangivelse;
+    const PeriodEnds ends = PeriodEndsOf(name);
+    for (const auto &[option, takes] : {std::pair{QStringLiteral("--from"), ends.start},
+                                        std::pair{QStringLiteral("--to"), ends.end}}) {
+        const QString notTaken = QStringLiteral("%1 gjelder ikke rapporten «%2»").arg(option, name);
+        refuse(option, takes,
+               taxYearReport ? notTaken + QStringLiteral(", som gjelder skatteåret (--tax-year)") : notTaken);
+    }
+    refuse(QStringLiteral("--criteria"), TakesCriteria(name),
+           QStringLiteral("--criteria gjelder ikke rapporten «%1»").arg(name) +
+               (name == report::KjøpSalgsListe ? QStringLiteral(", som tar --ticker og --trans") : QString()));
+    for (const QString &option : {QStringLiteral("--ticker"), QStringLiteral("--trans")})
+        refuse(option, name == report::KjøpSalgsListe,
+               QStringLiteral("%1 gjelder bare rapporten «%2»").arg(option, report::KjøpSalgsListe));
+    refuse(QStringLiteral("--explain"), name == report::DetaljertTilSelvangivelse,
+           QStringLiteral("--explain gjelder bare rapporten «%1»").arg(report::DetaljertTilSelvangivelse));
+    refuse(QStringLiteral("--tax-year"), taxYearReport,
+           QStringLiteral("--tax-year gjelder bare rapportene «%1» og «%2»")
+               .arg(report::LatentResultat, report::DetaljertTilSelvangivelse));
+}
+
+int runReport(CliContext &context, const QStringList &arguments)
 {
     const QString command = QStringLiteral("report");
+    QStringList args = arguments;
+    const std::map<QString, QString> securityNames = takeTickerPairs(args, QStringLiteral("--security-name"));
+    const std::map<QString, QString> securityPrices = takeTickerPairs(args, QStringLiteral("--security-price"));
     const Options options =
         readOptions(command, args, {"--from", "--to", "--tax-year", "--ticker", "--trans", "--criteria", "--pdf"},
                     {"--explain"});
@@ -65,25 +153,11 @@ int runReport(CliContext &context, const QStringList &args)
         throw UsageError(QStringLiteral("Ukjent rapport: %1. Rapportene er: %2")
                              .arg(name, ReportTable().join(QStringLiteral(", "))));
     if (!IsBuiltReport(name))
-        throw Refusal(kTaxReportLaterMessage.arg(name));
-
-    const bool tradeList = name == report::KjøpSalgsListe;
-    for (const QString &option : {QStringLiteral("--ticker"), QStringLiteral("--trans")})
-        if (options.has(option) && !tradeList)
-            throw UsageError(QStringLiteral("%1 gjelder bare rapporten «%2»").arg(option, report::KjøpSalgsListe));
-    if (options.has(QStringLiteral("--explain")) && name != report::DetaljertTilSelvangivelse)
-        throw UsageError(
-            QStringLiteral("--explain gjelder bare rapporten «%1»").arg(report::DetaljertTilSelvangivelse));
-    if (options.has(QStringLiteral("--tax-year"))) {
-        if (name != report::LatentResultat && name != report::DetaljertTilSelvangivelse)
-            throw UsageError(QStringLiteral("--tax-year gjelder bare rapportene «%1» og «%2»")
-                                 .arg(report::LatentResultat, report::DetaljertTilSelvangivelse));
-        const QString which = options.value(QStringLiteral("--tax-year"));
-        if (which != QStringLiteral("current") && which != QStringLiteral("last"))
-            throw UsageError(QStringLiteral("--tax-year tar current eller last"));
-        const int year = session.today().year() - (which == QStringLiteral("last") ? 1 : 0);
-        context.prompter.inputValues[kTaxYearQuestion.id] = QString::number(year);
-    }
+        throw UsageError(kTaxSummaryCommandMessage);
+    refuseOptionsTheReportDoesNotTake(options, name);
+    if ((!securityNames.empty() || !securityPrices.empty()) && name != report::UrealisertGevinst)
+        throw UsageError(QStringLiteral("--security-name og --security-price gjelder bare rapporten «%1»")
+                             .arg(report::UrealisertGevinst));
 
     // The period of this run only; the settings keep theirs.
     ReportPeriod period = ReportPeriodFromSettings(session);
@@ -92,9 +166,13 @@ int runReport(CliContext &context, const QStringList &args)
     if (options.has(QStringLiteral("--to")))
         period.end = parseDate(QStringLiteral("--to"), options.value(QStringLiteral("--to")), session);
 
+    answerTaxYearOption(context, options, name);
     if (options.has(QStringLiteral("--criteria")))
         useCriteriaFile(session, options.value(QStringLiteral("--criteria")));
-    RequestReport(session, name);
+    if (name == report::UrealisertGevinst)
+        registerMissingSecurities(session, securityNames, securityPrices);
+    if (!RequestReport(session, name))
+        return ExitRefused;
     const ReportGrid grid = LagRapport(session, period,
                                        {options.value(QStringLiteral("--ticker")), options.value(QStringLiteral("--trans"))});
     for (const QStringList &row : grid.rows) {
@@ -117,8 +195,9 @@ int runReport(CliContext &context, const QStringList &args)
 
 const RegisterCommands registered{
     {QStringLiteral("report"),
-     QStringLiteral("NAVN [--from D] [--to D] [--tax-year current|last] [--ticker MØNSTER] [--trans MØNSTER] "
-                    "[--criteria FIL] [--pdf FIL] [--explain]"),
+     QStringLiteral("NAVN [--from D] [--to D] [--tax-year current|last|ÅR] [--ticker MØNSTER] [--trans MØNSTER] "
+                    "[--criteria FIL] [--security-name TICKER=NAVN ...] [--security-price TICKER=KURS ...] "
+                    "[--pdf FIL] [--explain]"),
      QStringLiteral("viser rapporten som rapportvinduet viser den, med tabulator mellom cellene; --pdf skriver "
                     "også utskriften av den til en PDF-fil"), runReport, true},
 };

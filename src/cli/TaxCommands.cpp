@@ -1,6 +1,7 @@
 // tax-summary
 #include "Cli.h"
 #include "PdfOutput.h"
+#include "ReportOptions.h"
 
 #include "printing/PrintPage.h"
 #include "reports/Reports.h"
@@ -34,15 +35,12 @@ int runTaxSummary(CliContext &context, const QStringList &args)
     const Options options = readOptions(command, args, {"--tax-year", "--pdf"});
     refuseWords(options, command);
     Session &session = context.session;
-    // The tax-year question takes the year the option names; without it, this year, its default.
-    if (options.has(QStringLiteral("--tax-year"))) {
-        const QString which = options.value(QStringLiteral("--tax-year"));
-        if (which != QStringLiteral("current") && which != QStringLiteral("last"))
-            throw UsageError(QStringLiteral("--tax-year tar current eller last"));
-        const int year = session.today().year() - (which == QStringLiteral("last") ? 1 : 0);
-        context.prompter.inputValues[kTaxYearQuestion.id] = QString::number(year);
-    }
+    // The tax-year question, asked for the latent result first, takes the year the option names;
+    // without it, this year, its default.
+    answerTaxYearOption(context, options, report::LatentResultat);
     const TaxSummaryFigures figures = LagSkatteoppsummering(session);
+    if (figures.cancelled)
+        return ExitRefused;
     for (const TaxSummaryLine &line : TaxSummaryLines(figures, session.notation))
         out() << line.label << '\t' << line.value << '\n';
     out().flush();
@@ -52,7 +50,7 @@ int runTaxSummary(CliContext &context, const QStringList &args)
 }
 
 const RegisterCommands registered{
-    {QStringLiteral("tax-summary"), QStringLiteral("[--tax-year current|last] [--pdf FIL]"),
+    {QStringLiteral("tax-summary"), QStringLiteral("[--tax-year current|last|ÅR] [--pdf FIL]"),
      QStringLiteral("viser skatteoppsummeringens tall, ledetekst og verdi med tabulator imellom; --pdf skriver "
                     "også utskriften av skjemaet til en PDF-fil"), runTaxSummary,
      true},

@@ -66,9 +66,12 @@ TEST(CliAkelius, WritesTheReportWithTheCodeAndSaysWhere)
     EXPECT_EQ(answered.out, message);
     EXPECT_EQ(akeliusFile(cli), expectedFile(cli, report::RealisertGevinst, QStringLiteral("<Å1>")));
 
-    // The settings' code goes before the option, which only answers the question.
+    // The option goes before the settings' code; without it the settings' code is used.
     ASSERT_EQ(cli.run({"settings", "set", "AkeliusKode=Bø42"}).exitCode, 0);
-    const CliResult stored = cli.run({"akelius", "--report", "Realisert Gevinst", "--code", "Å1"});
+    const CliResult given = cli.run({"akelius", "--report", "Realisert Gevinst", "--code", "ZZZ"});
+    EXPECT_EQ(given.out, message);
+    EXPECT_EQ(akeliusFile(cli), expectedFile(cli, report::RealisertGevinst, QStringLiteral("<ZZZ>")));
+    const CliResult stored = cli.run({"akelius", "--report", "Realisert Gevinst"});
     EXPECT_EQ(stored.out, message);
     EXPECT_EQ(akeliusFile(cli), expectedFile(cli, report::RealisertGevinst, QStringLiteral("<Bø42>")));
 

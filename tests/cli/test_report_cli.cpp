@@ -54,9 +54,17 @@ TEST(CliReport, PrintsTheCellsTheReportWindowShows)
     CliRunner cli;
     buildPortfolio(cli);
     const ReportPeriod period{QDate(2003, 1, 1), QDate(2003, 6, 30)};
-    for (const QString &name : {report::RealisertGevinst, report::Aksjeoversikt, report::UrealisertGevinst,
-                                report::Utbytte, report::Transaksjoner, report::KjøpSalgsListe}) {
-        const CliResult result = cli.run({"report", name, "--from", "1.1.2003", "--to", "2003-06-30"});
+    const struct {
+        QString name;
+        bool readsStart;  // the holdings read only the period's end
+    } reports[] = {{report::RealisertGevinst, true}, {report::Aksjeoversikt, false},
+                   {report::UrealisertGevinst, false}, {report::Utbytte, true},
+                   {report::Transaksjoner, true},     {report::KjøpSalgsListe, true}};
+    for (const auto &[name, readsStart] : reports) {
+        QStringList arguments = {"report", name, "--to", "2003-06-30"};
+        if (readsStart)
+            arguments << "--from" << "1.1.2003";
+        const CliResult result = cli.run(arguments);
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(result.out, coreGrid(cli, name, period)) << name.toStdString();
     }
@@ -96,7 +104,6 @@ TEST(CliReport, RefusalsAndTheEmptyReport)
         QString message;
     };
     const Case cases[] = {
-        {{"report", "Skatteoppsummering"}, 1, kTaxReportLaterMessage.arg("Skatteoppsummering")},
         {{"report", "Utbytte", "--explain"}, 2, "--explain"},
         {{"report", "Gevinst"}, 2, "Ukjent rapport: Gevinst"},
         {{"report", "Utbytte", "--ticker", "N*"}, 2, "--ticker"},

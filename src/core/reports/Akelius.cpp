@@ -24,12 +24,17 @@ QString AkeliusFilePath(const Session &session)
     return session.ProgramFolder + QLatin1Char('/') + kAkeliusFileName;
 }
 
-QString AkeliusLinePrefix(Session &session)
+std::optional<QString> AkeliusLinePrefix(Session &session, const std::optional<QString> &givenCode)
 {
-    QString code = ReadSettingsForm(session).AkeliusKode;
-    if (code.isEmpty())
-        code = session.prompter().input(kAkeliusCodeQuestion).value_or(QString());
-    return QLatin1Char('<') + code + QLatin1Char('>');
+    std::optional<QString> code = givenCode;
+    if (!code) {
+        code = ReadSettingsForm(session).AkeliusKode;
+        if (code->isEmpty())
+            code = session.prompter().input(kAkeliusCodeQuestion);
+    }
+    if (!code)
+        return std::nullopt;
+    return QLatin1Char('<') + *code + QLatin1Char('>');
 }
 
 QStringList AkeliusLines(const ReportGrid &grid, const QString &prefix)

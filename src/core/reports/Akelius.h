@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Session;
 struct ReportGrid;
@@ -20,9 +21,9 @@ inline const QString kAkeliusExportedMessage = QStringLiteral("Rapporten er eksp
 // The path of Akelius.txt as the closing message names it.
 QString AkeliusFilePath(const Session &session);
 
-// "<" + code + ">": the settings' AkeliusKode, else the code the user gives when asked (not
-// stored); a cancelled question gives "<>".
-QString AkeliusLinePrefix(Session &session);
+// "<" + code + ">": the code given for this export, else the settings' AkeliusKode, else the
+// code the user gives when asked (not stored); nullopt when the question is cancelled.
+std::optional<QString> AkeliusLinePrefix(Session &session, const std::optional<QString> &givenCode = {});
 
 // The lines of the file: one per row the records were placed in, then the totals row; each
 // the prefix and every cell of the report's columns followed by a tab. No title row.

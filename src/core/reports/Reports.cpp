@@ -2,6 +2,7 @@
 
 #include "data/Conversions.h"
 #include "data/Format.h"
+#include "data/NorwegianOrder.h"
 #include "data/Schema.h"
 #include "register/Register.h"
 #include "reports/Akelius.h"
@@ -19,14 +20,16 @@
 
 namespace {
 
-// Where a record's dates must lie for the record to be computed.
+// Where a record's dates must lie for the record to be computed. A period includes both its
+// first and its last day, as the report's header shows them.
 enum class PeriodRule {
-    Always,
+    Always,              // the report reads no period
+    InQuery,             // the query keeps to the period itself
     DatoUpToEnd,         // Dato on or before the period end
-    DatoInPeriod,        // start <= Dato < end
-    SaleDatoInPeriod,    // start <= Dato < end, a missing Dato counting as the year 9999
+    DatoInPeriod,        // start <= Dato <= end
+    SaleDatoInPeriod,    // start <= Dato <= end, a missing Dato counting as the year 9999
     DatoUpToTaxYearEnd,  // Dato on or before the end of the tax year
-    SaleDatoInTaxYear,   // Dato within the tax year, both ends included; a missing Dato is left out
+    SaleDatoInTaxYear,   // Dato within the tax year; a missing Dato is left out
 };
 
 // How a computed row is placed in the grid.
@@ -702,11 +705,11 @@ struct ReportDefinition {
     QString name;
     RecordSource source;
     QString criteriaTable;  // empty: the criteria never apply
-    QString defaultWhere;
-    QString insertedCondition;
+    // The report's own condition on its records; criteria made for its table narrow it, they
+    // never replace it.
+    QString condition;
     // Lot reports over a period that ends after today read only lots still held.
-    QString defaultWhereWhenEndsLater;
-    QString insertedConditionWhenEndsLater;
+    QString conditionWhenEndsLater;
     OrderRule orderRule;
     QString defaultOrder;
     PeriodRule periodRule;
@@ -723,72 +726,77 @@ std::function<std::unique_ptr<RowComputation>(const ReportContext &)> make()
     return [](const ReportContext &context) { return std::make_unique<Computation>(context); };
 }
 
+// A text field in an order sorts in the Norwegian order of the register, not in code points.
+QString norwegian(const QString &field)
+{
+    return field + QStringLiteral(" COLLATE ") + kNorwegianCollation;
+}
+
 const QVector<ReportDefinition> &definitions()
 {
-    const QString lotsHeld = QStringLiteral("WHERE (Rest>0)");
-    const QString lotsHeldCondition = QStringLiteral(" AND Rest>0");
-    const QString allLots = QStringLiteral("WHERE (Aksjekjøp.Ticker <> '')");
-    const QString allLotsCondition = QStringLiteral(" AND Aksjekjøp.Ticker <> ''");
+    const QString lotsHeld = QStringLiteral("Rest>0");
+    const QString allLots = QStringLiteral("Aksjekjøp.Ticker <> ''");
+    const QString sales = QStringLiteral("Transnummer_Kjøp<>'' AND (Type='Salg' OR Type IS NULL)");
+    const QString ascending = QStringLiteral(" ASC");
     static const QVector<ReportDefinition> all = {
-        {report::Verdipapirer, RecordSource::Securities, db::Verdipapir2::table, QStringLiteral("WHERE (Ticker<>'')"),
-         QStringLiteral(" AND Ticker<>''"), {}, {}, OrderRule::CriteriaOfOwnTable, QStringLiteral("Ticker ASC"),
-         PeriodRule::Always,
+        {report::Verdipapirer, RecordSource::Securities, db::Verdipapir2::table, QStringLiteral("Ticker<>''"), {},
+         OrderRule::CriteriaOfOwnTable, norwegian(QStringLiteral("Ticker")) + ascending, PeriodRule::Always,
          QStringLiteral("<Ticker|<Beskrivelse|>Kurs|<Kurs Dato|>Pålydende|>Årskurs|>Fjorkurs|>Omregnet|<Foretaksnr|"
                         "<Aksjetype"),
          Placement::PerRecord, false, false, make<Verdipapirer>()},
-        {report::Aksjeoversikt, RecordSource::Lots, db::Aksjekjøp::table, allLots, allLotsCondition, lotsHeld,
-         lotsHeldCondition, OrderRule::CriteriaThenDato, QStringLiteral("Aksjekjøp.Ticker ASC"), PeriodRule::DatoUpToEnd,
-         QStringLiteral("<Ticker|<Firma|<Kjøp|>Markedskurs|>Sum rest|>Kostpris|>Markedsverdi"), Placement::PerHeldGroup,
-         true, false, make<Aksjeoversikt>()},
-        {report::UrealisertGevinst, RecordSource::Lots, db::Aksjekjøp::table, allLots, allLotsCondition, lotsHeld,
-         lotsHeldCondition, OrderRule::CriteriaThenDato, QStringLiteral("Aksjekjøp.Ticker ASC"), PeriodRule::DatoUpToEnd,
+        {report::Aksjeoversikt, RecordSource::Lots, db::Aksjekjøp::table, allLots, lotsHeld,
+         OrderRule::CriteriaThenDato, norwegian(QStringLiteral("Aksjekjøp.Ticker")) + ascending,
+         PeriodRule::DatoUpToEnd, QStringLiteral("<Ticker|<Firma|<Kjøp|>Markedskurs|>Sum rest|>Kostpris|>Markedsverdi"),
+         Placement::PerHeldGroup, true, false, make<Aksjeoversikt>()},
+        {report::UrealisertGevinst, RecordSource::Lots, db::Aksjekjøp::table, allLots, lotsHeld,
+         OrderRule::CriteriaThenDato, norwegian(QStringLiteral("Aksjekjøp.Ticker")) + ascending,
+         PeriodRule::DatoUpToEnd,
          QStringLiteral("<Ticker|<Firma|<Dato kjøp|>Rest|>K.Kurs|>M.kurs|>Resultat|>%Flat|>%PA|>Kostpris|"
                         ">Markedsverdi|>Kurtasje"),
          Placement::PerHeldRecord, true, false, make<UrealisertGevinst>()},
-        {report::RealisertGevinst, RecordSource::SaleRows, db::Aksjesalg::table,
-         QStringLiteral("WHERE (Transnummer_Kjøp<>'' AND (Type='Salg' OR Type IS NULL))"),
-         QStringLiteral(" AND Transnummer_Kjøp<>''"), {}, {}, OrderRule::CriteriaThenDato,
-         QStringLiteral("Aksjesalg.Ticker ASC"), PeriodRule::SaleDatoInPeriod,
+        {report::RealisertGevinst, RecordSource::SaleRows, db::Aksjesalg::table, sales, {},
+         OrderRule::CriteriaThenDato, norwegian(QStringLiteral("Aksjesalg.Ticker")) + ascending,
+         PeriodRule::SaleDatoInPeriod,
          QStringLiteral("<Ticker|<Firma|<Dato Salg|>Antall|>Kjøpskurs|>Salgskurs|>Resultat|>%Flat|>%PA|>Kostpris|"
                         ">Kurtasje|>Kurtasje Kjøp"),
          Placement::PerGroup, true, false, make<RealisertGevinst>()},
-        {report::Transaksjoner, RecordSource::CashEntries, db::Transaksjon::table,
-         QStringLiteral("WHERE (Transnummer<>'')"), QStringLiteral(" AND Transnummer<>''"), {}, {},
-         OrderRule::CriteriaOfOwnTable, QStringLiteral("Dato ASC, Ticker ASC, Transnummer ASC"),
+        {report::Transaksjoner, RecordSource::CashEntries, db::Transaksjon::table, QStringLiteral("Transnummer<>''"),
+         {}, OrderRule::CriteriaOfOwnTable,
+         QStringLiteral("Dato ASC, ") + norwegian(QStringLiteral("Ticker")) + ascending + QStringLiteral(", ") +
+             norwegian(QStringLiteral("Transnummer")) + ascending,
          PeriodRule::DatoInPeriod, QStringLiteral("<Dato|<Transnummer|<Ticker|<Trans Type|>Beløp|>Saldo"),
          Placement::PerRecord, true, false, make<Transaksjoner>()},
         // The criteria of the purchase table apply, although the dividends are sale rows.
         {report::Utbytte, RecordSource::SaleRows, db::Aksjekjøp::table,
-         QStringLiteral("WHERE (Transnummer_Kjøp='Utbytte av aksjer')"),
-         QStringLiteral(" AND Transnummer_Kjøp='Utbytte av aksjer'"), {}, {}, OrderRule::CriteriaThenDato,
-         QStringLiteral("Ticker ASC"), PeriodRule::SaleDatoInPeriod,
+         QStringLiteral("Transnummer_Kjøp='Utbytte av aksjer'"), {}, OrderRule::CriteriaThenDato,
+         norwegian(QStringLiteral("Ticker")) + ascending, PeriodRule::SaleDatoInPeriod,
          QStringLiteral("<Ticker|<Firma/Navn|>Antall|>Utbytte|>Beløp"), Placement::PerRecord, true, false,
          make<Utbytte>()},
-        {report::LatentResultat, RecordSource::Lots, db::Aksjekjøp::table, lotsHeld, lotsHeldCondition, {}, {},
-         OrderRule::CriteriaThenDato, QStringLiteral("Aksjekjøp.Ticker ASC"), PeriodRule::Always,
+        {report::LatentResultat, RecordSource::Lots, db::Aksjekjøp::table, lotsHeld, {}, OrderRule::CriteriaThenDato,
+         norwegian(QStringLiteral("Aksjekjøp.Ticker")) + ascending, PeriodRule::Always,
          QStringLiteral("<Ticker|<Firma|<Dato Kjøp|>Rest|>Kurs I|>Kurs II|>Resultat|>Total(Omr.)"),
          Placement::PerRecord, true, true,
          [](const ReportContext &context) { return std::make_unique<LatentResultat>(context, false); }},
         {report::DetaljertTilSelvangivelse, RecordSource::TaxSaleRows, db::Aksjesalg::table,
-         QStringLiteral("WHERE (Transnummer<>'' AND Transnummer_Kjøp<>'Utbytte av aksjer' AND (Type='Salg' OR "
-                        "Type IS NULL))"),
-         QStringLiteral(" AND Transnummer<>'' AND Transnummer_Kjøp<>'Utbytte av aksjer' AND (Type='Salg' OR "
-                        "Type IS NULL)"),
-         {}, {}, OrderRule::CriteriaOfOwnTable, QStringLiteral("TICKER,Dato ASC ,Dato_Kjøp ASC"),
-         PeriodRule::SaleDatoInTaxYear,
+         QStringLiteral("Transnummer<>'' AND Transnummer_Kjøp<>'Utbytte av aksjer' AND (Type='Salg' OR Type IS NULL)"),
+         {}, OrderRule::CriteriaOfOwnTable,
+         norwegian(QStringLiteral("TICKER")) + QStringLiteral(",Dato ASC ,Dato_Kjøp ASC"), PeriodRule::SaleDatoInTaxYear,
          QStringLiteral("<Selskapets navn (101)|<Orginasjons nummer (102)|<Type (103)|<Ervervs dato (104)|"
                         "<Realisasjons dato (105)|>Pålydende (106)|>Antall (107)|>Realisasjons vederlag (201)|"
                         ">Inngangsverdi (202)|>RISK-beløp (203)|>Korrigert for Utbytte (204)|"
                         ">Korrigert inngverdi (207)|>Gevinst/Tap (208)"),
          Placement::PerRecord, true, true, make<DetaljertTilSelvangivelse>()},
-        {report::LatentResultatIfjor, RecordSource::Lots, db::Aksjekjøp::table, allLots, allLotsCondition, {}, {},
-         OrderRule::CriteriaThenDato, QStringLiteral("Aksjekjøp.Ticker ASC"), PeriodRule::DatoUpToTaxYearEnd,
+        {report::LatentResultatIfjor, RecordSource::Lots, db::Aksjekjøp::table, allLots, {},
+         OrderRule::CriteriaThenDato, norwegian(QStringLiteral("Aksjekjøp.Ticker")) + ascending,
+         PeriodRule::DatoUpToTaxYearEnd,
          QStringLiteral("<Ticker|<Firma|<Dato Kjøp|>Rest|>Kurs I|>Kurs II|>Resultat|>Total(Omr.)"),
          Placement::PerHeldRecord, true, true,
          [](const ReportContext &context) { return std::make_unique<LatentResultat>(context, true); }},
-        {report::KjøpSalgsListe, RecordSource::Trades, {}, QStringLiteral("WHERE (Ticker<>'')"), {}, {}, {},
-         OrderRule::CriteriaAlways, QStringLiteral("TransType ASC,Ticker ASC,Dato ASC, Transnummer ASC"),
-         PeriodRule::Always, QStringLiteral("<Dato|<Transnummer|<Ticker|<Trans Type|>Antall|>Kurs|>Kurtasje|>Beløp"),
+        {report::KjøpSalgsListe, RecordSource::Trades, {}, QStringLiteral("Ticker<>''"), {}, OrderRule::CriteriaAlways,
+         norwegian(QStringLiteral("TransType")) + ascending + QStringLiteral(",") +
+             norwegian(QStringLiteral("Ticker")) + ascending + QStringLiteral(",Dato ASC, ") +
+             norwegian(QStringLiteral("Transnummer")) + ascending,
+         PeriodRule::InQuery, QStringLiteral("<Dato|<Transnummer|<Ticker|<Trans Type|>Antall|>Kurs|>Kurtasje|>Beløp"),
          Placement::PerRecord, true, false, make<KjøpSalgsListe>()},
     };
     return all;
@@ -834,27 +842,28 @@ RecordTable recordTableOf(RecordSource source)
     return {};
 }
 
-// The WHERE clause: the report's own unless the kept criteria were made for its table, then
-// the criteria with the report's condition added; shown receives the selection as the report
-// shows it. A criteria row or sort level on a field the records lack takes no part, so that
-// "Utbytte" can read the sale rows with criteria made for the purchase table.
+// The WHERE clause: the report's own condition, narrowed by the kept criteria when they were
+// made for its table; shown receives the selection as the report shows it. A criteria row or
+// sort level on a field the records lack takes no part, so that "Utbytte" can read the sale rows
+// with criteria made for the purchase table.
 ReportSelection selectionOf(const Session &session, const ReportDefinition &definition, bool periodEndsLater,
                             QString &shown)
 {
-    const bool held = periodEndsLater && !definition.defaultWhereWhenEndsLater.isEmpty();
-    const QString defaultWhere = held ? definition.defaultWhereWhenEndsLater : definition.defaultWhere;
-    const QString condition = held ? definition.insertedConditionWhenEndsLater : definition.insertedCondition;
+    const bool held = periodEndsLater && !definition.conditionWhenEndsLater.isEmpty();
+    const QString condition = held ? definition.conditionWhenEndsLater : definition.condition;
     const RecordTable records = recordTableOf(definition.source);
     const ReportCriteria criteria = CriteriaOnFields(session.Criteria, records.fields);
     const CriteriaSql sql = CriteriaToSql(criteria, session.today(), session.notation, records.name);
     ReportSelection selection;
     if (definition.criteriaTable.isEmpty() || sql.condition.isEmpty() || !criteria.madeFor(definition.criteriaTable)) {
-        selection.where = defaultWhere;
-        shown = defaultWhere.mid(QStringLiteral("WHERE (").size()).chopped(1);
+        selection.where = QStringLiteral("WHERE (") + condition + QStringLiteral(")");
+        shown = condition;
     } else {
-        selection.where = QStringLiteral("WHERE (") + sql.condition + condition + QStringLiteral(")");
+        selection.where = QStringLiteral("WHERE (") + sql.condition + QStringLiteral(" AND ") + condition +
+                          QStringLiteral(")");
         selection.values = sql.values;
-        shown = CriteriaSelectionText(criteria, session.today(), session.notation) + condition;
+        shown = CriteriaSelectionText(criteria, session.today(), session.notation) + QStringLiteral(" AND ") +
+                condition;
     }
 
     const bool sortSet = !sql.orderBy.isEmpty();
@@ -924,15 +933,16 @@ bool includes(const ReportDefinition &definition, const Record &record, const Re
     const auto fromStart = [&](QDate d) { return !period.start.isValid() || period.start <= d; };
     switch (definition.periodRule) {
     case PeriodRule::Always:
+    case PeriodRule::InQuery:
         return true;
     case PeriodRule::DatoUpToEnd:
         return !period.end.isValid() || !dato.isValid() || dato <= period.end;
     case PeriodRule::DatoInPeriod:
         return (!dato.isValid() ? !period.start.isValid() : fromStart(dato)) &&
-               (!period.end.isValid() || !dato.isValid() || dato < period.end);
+               (!period.end.isValid() || !dato.isValid() || dato <= period.end);
     case PeriodRule::SaleDatoInPeriod: {
         const QDate saleDate = dato.isValid() ? dato : QDate(9999, 1, 1);
-        return fromStart(saleDate) && (!period.end.isValid() || saleDate < period.end);
+        return fromStart(saleDate) && (!period.end.isValid() || saleDate <= period.end);
     }
     case PeriodRule::DatoUpToTaxYearEnd:
         return !dato.isValid() || dato <= session.TaxYearEnd;
@@ -946,22 +956,14 @@ bool includes(const ReportDefinition &definition, const Record &record, const Re
 // the user gives, as "Urealisert Gevinst" needs a market price for every lot.
 void registerMissingSecurities(Session &session)
 {
-    const QString title = QStringLiteral("Nytt verdipapir");
     for (const QString &ticker : TickersWithoutSecurity(*session.MainDatabase)) {
-        const QString start = QStringLiteral("Verdipapiret ") + ticker + QStringLiteral(" eksisterer ikke. ");
-        const Question name{QStringLiteral("report.newSecurityName"), QuestionKind::Input,
-                            start + QStringLiteral("Hve er navn/beskrivelse på papiret?"), Buttons::Ok, title};
-        const Question price{QStringLiteral("report.newSecurityPrice"), QuestionKind::Input,
-                             start + QStringLiteral("Hve er markedskurs på papiret?"), Buttons::Ok, title};
-        RegisterRecord form = NewRegisterRecord();
-        form.Ticker = ticker;
-        form.Beskrivelse = session.prompter().input(name).value_or(QString());
+        const QString name = session.prompter().input(NewSecurityNameQuestion(ticker)).value_or(QString());
         // A price that is no number reads as 0.
-        form.Kurs = GeneralNumber(NumberOrZero(session.prompter().input(price).value_or(QString()), session.notation),
-                                  session.notation);
-        const SaveResult saved = SaveSecurity(session, form, nullptr, false);
-        if (!saved.message.isEmpty())
-            session.prompter().inform(saved.message);
+        const QString priceText = session.prompter().input(NewSecurityPriceQuestion(ticker)).value_or(QString());
+        const double price = NumberOrZero(priceText, session.notation);
+        const QString message = RegisterMissingSecurity(session, ticker, name, price);
+        if (!message.isEmpty())
+            session.prompter().inform(message);
     }
 }
 
@@ -986,41 +988,136 @@ const QStringList &ReportTable()
     return names;
 }
 
-void AskTaxYear(Session &session)
+std::optional<int> TaxYearOfAnswer(const QString &answer, QDate today)
 {
-    const int currentYear = session.today().year();
+    const QString text = answer.simplified().toLower();
+    if (text == QStringLiteral("i år"))
+        return today.year();
+    if (text == QStringLiteral("ifjor") || text == QStringLiteral("i fjor"))
+        return today.year() - 1;
+    bool isNumber = false;
+    const int year = text.toInt(&isNumber);
+    if (!isNumber || year < 1900 || year > today.year())
+        return std::nullopt;
+    return year;
+}
+
+QString TaxYearProblem(int year, const QString &reportName, QDate today)
+{
+    const bool latent = reportName == report::LatentResultat || reportName == report::LatentResultatIfjor;
+    if (latent && year != today.year() && year != today.year() - 1)
+        return kLatentResultYearMessage.arg(today.year()).arg(today.year() - 1);
+    return {};
+}
+
+namespace {
+
+void useTaxYear(Session &session, int year)
+{
+    session.TaxYearIsCurrent = year == session.today().year();
+    session.TaxYearStart = QDate(year, 1, 1);
+    session.TaxYearEnd = QDate(year, 12, 31);
+    if (session.CurrentReportName == report::LatentResultat && !session.TaxYearIsCurrent)
+        session.CurrentReportName = report::LatentResultatIfjor;
+}
+
+} // namespace
+
+bool AskTaxYear(Session &session)
+{
+    const QDate today = session.today();
     const std::optional<QString> answer =
-        session.prompter().input(kTaxYearQuestion.withDefaultText(QString::number(currentYear)));
-    const bool isNumber = answer && ReadsAsNumber(answer->trimmed(), session.notation);
-    const double year = isNumber ? NumberOrZero(answer->trimmed(), session.notation) : 0;
-    // Only this year and the year before can be chosen.
-    SetTaxYear(session, answer && (!isNumber || year == currentYear));
+        session.prompter().input(kTaxYearQuestion.withDefaultText(QString::number(today.year())));
+    if (!answer)
+        return false;
+    const std::optional<int> year = TaxYearOfAnswer(*answer, today);
+    if (!year) {
+        session.prompter().inform(kNotATaxYearMessage.arg(answer->trimmed(), QString::number(today.year())));
+        return false;
+    }
+    const QString problem = TaxYearProblem(*year, session.CurrentReportName, today);
+    if (!problem.isEmpty()) {
+        session.prompter().inform(problem);
+        return false;
+    }
+    useTaxYear(session, *year);
+    return true;
 }
 
 void SetTaxYear(Session &session, bool current)
 {
-    session.TaxYearIsCurrent = current;
-    const int taxYear = session.today().year() - (current ? 0 : 1);
-    session.TaxYearStart = QDate(taxYear, 1, 1);
-    session.TaxYearEnd = QDate(taxYear, 12, 31);
-    if (session.CurrentReportName == report::LatentResultat && !current)
-        session.CurrentReportName = report::LatentResultatIfjor;
+    useTaxYear(session, session.today().year() - (current ? 0 : 1));
 }
 
-void RequestReport(Session &session, const QString &name)
+bool RequestReport(Session &session, const QString &name)
 {
     session.AkeliusMode = false;
     session.Handover = {};
     session.CurrentReportName = name.isEmpty() ? report::RealisertGevinst : name;
     session.NewReportRequested = true;
-    if (session.CurrentReportName == report::LatentResultat ||
-        session.CurrentReportName == report::DetaljertTilSelvangivelse)
-        AskTaxYear(session);
+    if ((session.CurrentReportName == report::LatentResultat ||
+         session.CurrentReportName == report::DetaljertTilSelvangivelse) &&
+        !AskTaxYear(session)) {
+        session.NewReportRequested = false;
+        return false;
+    }
+    return true;
 }
 
 bool IsBuiltReport(const QString &name)
 {
     return definitionOf(name) != nullptr;
+}
+
+PeriodEnds PeriodEndsOf(const QString &name)
+{
+    const ReportDefinition *definition = definitionOf(name);
+    if (!definition || definition->taxYearPeriod)
+        return {};
+    switch (definition->periodRule) {
+    case PeriodRule::Always:
+    case PeriodRule::DatoUpToTaxYearEnd:
+    case PeriodRule::SaleDatoInTaxYear:
+        return {};
+    case PeriodRule::DatoUpToEnd:
+        return {false, true};
+    case PeriodRule::InQuery:
+    case PeriodRule::DatoInPeriod:
+    case PeriodRule::SaleDatoInPeriod:
+        return {true, true};
+    }
+    return {};
+}
+
+bool TakesCriteria(const QString &name)
+{
+    const ReportDefinition *definition = definitionOf(name);
+    return definition && !definition->criteriaTable.isEmpty();
+}
+
+Question NewSecurityNameQuestion(const QString &ticker)
+{
+    return {QStringLiteral("report.newSecurityName"), QuestionKind::Input,
+            QStringLiteral("Verdipapiret ") + ticker +
+                QStringLiteral(" eksisterer ikke. Hve er navn/beskrivelse på papiret?"),
+            Buttons::Ok, QStringLiteral("Nytt verdipapir")};
+}
+
+Question NewSecurityPriceQuestion(const QString &ticker)
+{
+    return {QStringLiteral("report.newSecurityPrice"), QuestionKind::Input,
+            QStringLiteral("Verdipapiret ") + ticker +
+                QStringLiteral(" eksisterer ikke. Hve er markedskurs på papiret?"),
+            Buttons::Ok, QStringLiteral("Nytt verdipapir")};
+}
+
+QString RegisterMissingSecurity(Session &session, const QString &ticker, const QString &name, double price)
+{
+    RegisterRecord form = NewRegisterRecord();
+    form.Ticker = ticker;
+    form.Beskrivelse = name;
+    form.Kurs = GeneralNumber(price, session.notation);
+    return SaveSecurity(session, form, nullptr, false).message;
 }
 
 ReportPeriod ReportPeriodFromSettings(Session &session)
@@ -1082,8 +1179,10 @@ ReportGrid generateReport(Session &session, const ReportPeriod &period, const Tr
                                 definition->name == report::Transaksjoner && period.start.isValid()
                                     ? BalanseFørDato(db, period.start, session)
                                     : 0,
-                                definition->name == report::Aksjeoversikt ? BalanseFørDato(db, period.end, session)
-                                                                          : 0,
+                                // The balance at the end of the period's last day.
+                                definition->name == report::Aksjeoversikt
+                                    ? BalanseFørDato(db, period.end.addDays(1), session)
+                                    : 0,
                                 &session.Handover,
                                 &grid.taxLines};
     std::unique_ptr<RowComputation> computation = definition->computation(context);
@@ -1185,15 +1284,23 @@ bool asksTaxYear(const QString &name)
 
 } // namespace
 
-ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeListFilter &tradeList)
+ReportGrid LagRapport(Session &session, const ReportPeriod &period, const TradeListFilter &tradeList,
+                      const std::optional<QString> &akeliusCode)
 {
     if (!session.AkeliusMode)
         return generateReport(session, period, tradeList);
-    // The export runs without the report window's activation, so it asks its questions here.
-    if (asksTaxYear(session.CurrentReportName))
-        AskTaxYear(session);
-    const QString prefix = AkeliusLinePrefix(session);
+    // The export runs without the report window's activation, so it asks its questions here;
+    // a cancelled one cancels the export.
+    const bool answered = !asksTaxYear(session.CurrentReportName) || AskTaxYear(session);
+    const std::optional<QString> prefix = answered ? AkeliusLinePrefix(session, akeliusCode) : std::nullopt;
+    if (!prefix) {
+        session.AkeliusMode = false;
+        ReportGrid cancelled;
+        cancelled.name = session.CurrentReportName;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
     ReportGrid grid = generateReport(session, period, tradeList);
-    WriteAkeliusFile(session, grid, prefix);
+    WriteAkeliusFile(session, grid, *prefix);
     return grid;
 }

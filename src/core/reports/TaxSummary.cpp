@@ -48,8 +48,14 @@ TaxSummaryFigures ComputeTaxSummary(const TaxHandover &handover, double incomeTa
 TaxSummaryFigures LagSkatteoppsummering(Session &session)
 {
     session.Handover = {};
+    const QString requested = session.CurrentReportName;
     session.CurrentReportName = report::LatentResultat;
-    AskTaxYear(session);
+    if (!AskTaxYear(session)) {
+        session.CurrentReportName = requested;
+        TaxSummaryFigures cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
     const ReportPeriod period = ReportPeriodFromSettings(session);
     LagRapport(session, period);
     session.CurrentReportName = report::DetaljertTilSelvangivelse;

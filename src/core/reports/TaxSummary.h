@@ -22,6 +22,7 @@ struct TaxHandover {
 // Every figure of the tax summary form, each as the form shows it (rounded to øre): the
 // figures computed from others use the others as shown.
 struct TaxSummaryFigures {
+    bool cancelled = false;  // the tax-year question was cancelled or refused: no figures
     int year = 0;  // the tax year; 0 when no tax year is set
     double wealth = 0;
     double gains = 0;
@@ -49,7 +50,8 @@ TaxSummaryFigures ComputeTaxSummary(const TaxHandover &handover, double incomeTa
 
 // The tax summary command: asks the tax year, generates "Latent Resultat" for it and "Detaljert
 // til Selvangivelse", takes the brokerage paid in the tax year from the books, and gives the
-// figures. CurrentReportName is "Skatteoppsummering" afterwards. Throws on failure.
+// figures. CurrentReportName is "Skatteoppsummering" afterwards. A cancelled or refused tax-year
+// question gives cancelled figures and leaves CurrentReportName as it was. Throws on failure.
 TaxSummaryFigures LagSkatteoppsummering(Session &session);
 
 // The form's figures as its lines, in the form's order: the caption beside each field (the

@@ -259,8 +259,9 @@ void frmRapport::Activated()
     const auto requestDone = qScopeGuard([&session] { session.NewReportRequested = false; });
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         frame->showMaximized();
-    if (asksTaxYear(session.CurrentReportName))
-        AskTaxYear(session);
+    // A cancelled tax-year question cancels the request.
+    if (asksTaxYear(session.CurrentReportName) && !AskTaxYear(session))
+        return;
     readHeader();
     setZoom(1);
     LagRapport();
@@ -304,14 +305,23 @@ void frmRapport::LagRapport()
         readHeader();
     m_rapportMenu->setEnabled(false);
     const auto menuBack = qScopeGuard([this] { m_rapportMenu->setEnabled(true); });
+    ReportGrid built;
     try {
         WaitCursor wait;
-        m_report = ::LagRapport(session, ReportPeriodFromSettings(session), m_tradeList);
+        built = ::LagRapport(session, ReportPeriodFromSettings(session), m_tradeList);
     } catch (const std::exception &error) {
         m_main.prompter().status({});
         m_main.prompter().inform(ErrorText(error));
         return;
     }
+    // A question of the export was cancelled: the report shown stays.
+    if (built.cancelled) {
+        if (!m_report.name.isEmpty())
+            session.CurrentReportName = m_report.name;
+        m_tittel->setText(m_report.name);
+        return;
+    }
+    m_report = std::move(built);
     m_tittel->setText(session.CurrentReportName);
     showReportCells();
     // The wide tax report takes the whole main window when it is done, also when the Akelius
@@ -325,10 +335,12 @@ void frmRapport::LagRapport()
 
 void frmRapport::runTaxSummary()
 {
-    m_tittel->setText(report::Skatteoppsummering);
-    clearGrid();
-    for (QLabel *label : {m_fra, m_datoStart, m_til, m_datoSlutt})
-        label->hide();
+    const auto showSummaryTitle = [this] {
+        m_tittel->setText(report::Skatteoppsummering);
+        clearGrid();
+        for (QLabel *label : {m_fra, m_datoStart, m_til, m_datoSlutt})
+            label->hide();
+    };
     TaxSummaryFigures figures;
     try {
         m_rapportMenu->setEnabled(false);
@@ -336,10 +348,17 @@ void frmRapport::runTaxSummary()
         WaitCursor wait;
         figures = LagSkatteoppsummering(m_main.session());
     } catch (const std::exception &error) {
+        showSummaryTitle();
         m_main.prompter().status({});
         m_main.prompter().inform(ErrorText(error));
         return;
     }
+    // A cancelled tax-year question leaves the report shown as it was.
+    if (figures.cancelled) {
+        m_tittel->setText(m_report.name);
+        return;
+    }
+    showSummaryTitle();
     // The form opens once the command that ran the summary is over: opening this window from
     // the main menu activates it after its first activation, which ran the summary.
     QTimer::singleShot(0, this, [this, figures] {

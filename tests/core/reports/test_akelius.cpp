@@ -120,7 +120,7 @@ TEST(Akelius, WithoutACodeInTheSettingsTheAnswerToTheQuestionIsThePrefix)
     const struct {
         std::optional<QString> answer;
         QString prefix;
-    } cases[] = {{QStringLiteral("X9"), QStringLiteral("<X9>")}, {std::nullopt, QStringLiteral("<>")}};
+    } cases[] = {{QStringLiteral("X9"), QStringLiteral("<X9>")}, {QString(), QStringLiteral("<>")}};
     for (const auto &c : cases) {
         AkeliusPortfolio portfolio{QString()};
         portfolio.prompter.expectInput(kAkeliusCodeQuestion.id, c.answer);
@@ -130,6 +130,59 @@ TEST(Akelius, WithoutACodeInTheSettingsTheAnswerToTheQuestionIsThePrefix)
         EXPECT_EQ(text.count(c.prefix), text.count(QStringLiteral("\r\n")));
         // The answer is used for this export only.
         EXPECT_EQ(ReadSettingsForm(*portfolio.session).AkeliusKode, QString());
+    }
+}
+
+// A code given for the export (fyrval-cli akelius --code) is used in place of the settings'
+// code, an empty one too, and the settings keep theirs.
+TEST(Akelius, ACodeGivenForTheExportGoesBeforeTheSettingsCode)
+{
+    for (const QString &given : {QStringLiteral("ZZZ"), QString()}) {
+        AkeliusPortfolio portfolio;
+        const ReportGrid grid = LagRapport(*portfolio.session, portfolio.period, {}, given);
+        const QString prefix = QLatin1Char('<') + given + QLatin1Char('>');
+        EXPECT_EQ(portfolio.file(), portfolio.bytesOf(AkeliusLines(grid, prefix))) << given.toStdString();
+        EXPECT_EQ(ReadSettingsForm(*portfolio.session).AkeliusKode, QStringLiteral("Bø42"));
+    }
+}
+
+// Esc or "Avbryt" in a question of the export, and an answer that names no tax year, cancel the
+// export: nothing is built, the last file stays whole, and the export mode ends.
+TEST(Akelius, ACancelledQuestionCancelsTheExport)
+{
+    const struct {
+        const char *what;
+        QString code;  // in the settings
+        QString report;
+        std::function<void(AkeliusPortfolio &)> answer;
+    } cases[] = {
+        {"tax year cancelled", QStringLiteral("Bø42"), report::DetaljertTilSelvangivelse,
+         [](AkeliusPortfolio &p) { p.prompter.expectInput(kTaxYearQuestion.id, std::nullopt); }},
+        {"no tax year", QStringLiteral("Bø42"), report::LatentResultat,
+         [](AkeliusPortfolio &p) { p.prompter.expectInput(kTaxYearQuestion.id, QStringLiteral("tjue")); }},
+        {"code cancelled", QString(), report::RealisertGevinst,
+         [](AkeliusPortfolio &p) { p.prompter.expectInput(kAkeliusCodeQuestion.id, std::nullopt); }},
+        {"code cancelled after the tax year", QString(), report::DetaljertTilSelvangivelse,
+         [](AkeliusPortfolio &p) {
+             p.prompter.expectInput(kTaxYearQuestion.id, QStringLiteral("2003"));
+             p.prompter.expectInput(kAkeliusCodeQuestion.id, std::nullopt);
+         }},
+    };
+    for (const auto &c : cases) {
+        AkeliusPortfolio portfolio{c.code};
+        if (c.code.isEmpty())
+            portfolio.prompter.expectInput(kAkeliusCodeQuestion.id, QStringLiteral("K1"));
+        portfolio.exportReport(report::Utbytte);
+        const QByteArray first = portfolio.file();
+        ASSERT_TRUE(first.startsWith('<')) << c.what;
+
+        c.answer(portfolio);
+        const ReportGrid grid = portfolio.exportReport(c.report);
+        EXPECT_TRUE(grid.cancelled) << c.what;
+        EXPECT_EQ(grid.rows, QVector<QStringList>()) << c.what;
+        EXPECT_EQ(portfolio.file(), first) << c.what;
+        EXPECT_EQ(portfolio.prompter.messages.count(portfolio.exportedMessage()), 1) << c.what;
+        EXPECT_FALSE(portfolio.session->AkeliusMode) << c.what;
     }
 }
 

@@ -17,7 +17,7 @@ bool listsCell(const ReportGrid &grid, int column, const QString &text)
 
 } // namespace
 
-TEST(ReportRules, PeriodEndsAreExclusiveForGainsDividendsAndCashOnly)
+TEST(ReportRules, PeriodEndsAreInclusiveInEveryReport)
 {
     ReportPortfolio portfolio;
     // S3 (ORK) and D2 are dated on the period end 30.06.2003; K6 (ORK) is bought on it.
@@ -28,16 +28,17 @@ TEST(ReportRules, PeriodEndsAreExclusiveForGainsDividendsAndCashOnly)
         bool listed;
     };
     const Case cases[] = {
-        {report::RealisertGevinst, 2, "30-jun-03", false},
+        {report::RealisertGevinst, 2, "30-jun-03", true},
         {report::RealisertGevinst, 2, "20-apr-03", true},
-        {report::Utbytte, 3, "2,50", false},
+        {report::Utbytte, 3, "2,50", true},
         {report::Utbytte, 3, "5,00", true},
         {report::KjøpSalgsListe, 1, "S3", true},
         {report::KjøpSalgsListe, 1, "K6", true},
         {report::UrealisertGevinst, 2, "30-jun-03", true},
-        // The period start is inclusive: the cash ledger lists nothing of 2002 but the entry of 01.03.2003.
+        // The cash ledger lists nothing of 2002, the entry of 01.03.2003 and the sale on the period end.
         {report::Transaksjoner, 1, "I1", false},
         {report::Transaksjoner, 1, "G1", true},
+        {report::Transaksjoner, 1, "S3", true},
     };
     for (const Case &c : cases) {
         const ReportGrid grid = portfolio.report(c.report);
@@ -76,29 +77,48 @@ TEST(ReportRules, ASaleOnTheDayOfPurchaseCountsOneDay)
     EXPECT_EQ(sale.at(8), FormatNumber(140.0 / 2030 * 100 * 365, kFormatStandard));
 }
 
-TEST(ReportRules, AskTaxYearAllowsThisYearAndTheYearBefore)
+// The year answered is the tax year: any year up to this one for the tax lines, this year and
+// last year for the latent result, whose prices the register keeps for those years only. An
+// answer that cannot be used, or a cancelled box, requests nothing and leaves the tax year.
+TEST(ReportRules, TheTaxYearIsTheYearAnswered)
 {
     struct Case {
+        QString report;
         std::optional<QString> answer;
-        int taxYear;
+        int taxYear;  // 0: nothing requested
         QString reportName;
+        QStringList messages;  // after the question
     };
+    const QString latentYears = kLatentResultYearMessage.arg(2003).arg(2002);
     const Case cases[] = {
-        {"2003", 2003, report::LatentResultat},
-        {"2002", 2002, report::LatentResultatIfjor},
-        {"2001", 2002, report::LatentResultatIfjor},
-        {"i år", 2003, report::LatentResultat},
-        {std::nullopt, 2002, report::LatentResultatIfjor},
+        {report::LatentResultat, "2003", 2003, report::LatentResultat, {}},
+        {report::LatentResultat, "2002", 2002, report::LatentResultatIfjor, {}},
+        {report::LatentResultat, " I år ", 2003, report::LatentResultat, {}},
+        {report::LatentResultat, "ifjor", 2002, report::LatentResultatIfjor, {}},
+        {report::LatentResultat, "2001", 0, report::LatentResultat, {latentYears}},
+        {report::DetaljertTilSelvangivelse, "2001", 2001, report::DetaljertTilSelvangivelse, {}},
+        {report::DetaljertTilSelvangivelse, "1995", 1995, report::DetaljertTilSelvangivelse, {}},
+        {report::DetaljertTilSelvangivelse, "2004", 0, report::DetaljertTilSelvangivelse,
+         {kNotATaxYearMessage.arg("2004").arg(2003)}},
+        {report::DetaljertTilSelvangivelse, "i fjor og i år", 0, report::DetaljertTilSelvangivelse,
+         {kNotATaxYearMessage.arg("i fjor og i år").arg(2003)}},
+        {report::LatentResultat, std::nullopt, 0, report::LatentResultat, {}},
     };
     for (const Case &c : cases) {
         TestPortfolio portfolio;
         portfolio.prompter.expectInput(kTaxYearQuestion.id, c.answer);
-        RequestReport(*portfolio.session, report::LatentResultat);
+        const bool requested = RequestReport(*portfolio.session, c.report);
         const Session &session = *portfolio.session;
-        EXPECT_EQ(session.TaxYearStart, QDate(c.taxYear, 1, 1)) << c.answer.value_or("(avbrutt)").toStdString();
-        EXPECT_EQ(session.TaxYearEnd, QDate(c.taxYear, 12, 31));
-        EXPECT_EQ(session.TaxYearIsCurrent, c.taxYear == 2003);
-        EXPECT_EQ(session.CurrentReportName, c.reportName);
+        const std::string what = c.report.toStdString() + " " + c.answer.value_or("(avbrutt)").toStdString();
+        EXPECT_EQ(requested, c.taxYear != 0) << what;
+        EXPECT_EQ(session.NewReportRequested, requested) << what;
+        EXPECT_EQ(session.TaxYearStart, c.taxYear ? QDate(c.taxYear, 1, 1) : QDate()) << what;
+        EXPECT_EQ(session.TaxYearEnd, c.taxYear ? QDate(c.taxYear, 12, 31) : QDate()) << what;
+        if (requested) {
+            EXPECT_EQ(session.TaxYearIsCurrent, c.taxYear == 2003) << what;
+        }
+        EXPECT_EQ(session.CurrentReportName, c.reportName) << what;
+        EXPECT_EQ(portfolio.prompter.messages, QStringList{kTaxYearQuestion.text} + c.messages) << what;
     }
 }
 
@@ -213,7 +233,8 @@ TEST(ReportRules, ACriteriaFieldTheReportsRecordsLackTakesNoPart)
         // The lots have both fields: ORK's two lots, the larger holding first.
         {report::UrealisertGevinst, {"ORK", "ORK"}, "(Ticker = 'ORK' AND Rest > 0) AND Aksjekjøp.Ticker <> ''"},
         // The sales keep their own condition and take only the ticker's sort level.
-        {report::RealisertGevinst, {"TEL", "STB", "NHY"}, "Transnummer_Kjøp<>'' AND (Type='Salg' OR Type IS NULL)"},
+        {report::RealisertGevinst, {"TEL", "STB", "ORK", "NHY"},
+         "Transnummer_Kjøp<>'' AND (Type='Salg' OR Type IS NULL)"},
     };
     for (const Case &c : cases) {
         const ReportGrid grid = portfolio.report(c.report);
@@ -270,6 +291,7 @@ TEST(ReportRules, APeriodOpenAtTheStartTakesEveryEarlierRecord)
     // The ledger opens with nothing and starts at the deposit.
     EXPECT_EQ(ledger.rows.at(2), QStringList({"02.01.2002", "I1", "", "Ekstraordinær endring", "1 000 000,00",
                                               "1 000 000,00"}));
-    EXPECT_EQ(ledger.rows.last().at(4), "980 195,00");
+    // Up to and including the period end: S3 (5 710), K6 (-1 125) and D2 (125) on 30.06.2003.
+    EXPECT_EQ(ledger.rows.last().at(4), "984 905,00");
     EXPECT_TRUE(listsCell(portfolio.report(report::RealisertGevinst), 2, "10-feb-03"));
 }

@@ -71,3 +71,26 @@ TEST(TaxSummary, TheSummaryOfASmallPortfolio)
     EXPECT_EQ(lines.at(5).value, "15 315,00");
     EXPECT_EQ(lines.at(7).label, "SkattGevinst");
 }
+
+// Cancelling the tax-year question, or answering a year whose latent result the register has no
+// prices for, gives no summary; the report shown before stays the current one.
+TEST(TaxSummary, WithoutATaxYearThereIsNoSummary)
+{
+    const struct {
+        std::optional<QString> answer;
+        QStringList messages;  // after the question
+    } cases[] = {
+        {std::nullopt, {}},
+        {"2001", {kLatentResultYearMessage.arg(2003).arg(2002)}},
+    };
+    for (const auto &c : cases) {
+        ReportPortfolio portfolio;
+        portfolio.session->CurrentReportName = report::Utbytte;
+        portfolio.prompter.expectInput(kTaxYearQuestion.id, c.answer);
+        const TaxSummaryFigures f = LagSkatteoppsummering(*portfolio.session);
+        EXPECT_TRUE(f.cancelled);
+        EXPECT_EQ(portfolio.session->CurrentReportName, report::Utbytte);
+        EXPECT_FALSE(portfolio.session->TaxYearStart.isValid());
+        EXPECT_EQ(portfolio.prompter.messages, QStringList{kTaxYearQuestion.text} + c.messages);
+    }
+}
