@@ -10,6 +10,7 @@
 #include "reports/ReportQueries.h"
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
+#include "transactions/Gains.h"
 #include "transactions/TradeRecords.h"
 
 #include <QElapsedTimer>
@@ -252,7 +253,11 @@ public:
         const double antall = lot.number(Antall), kurs = lot.number(Kurs), kurtasje = lot.number(Kurtasje);
         const double marketPrice = lot.number(joined::Kurs);
         const double brokerageShare = antall != 0 ? kurtasje * q / antall : 0;
-        const double result = (marketPrice - kurs) * q - brokerageShare;
+        Lot held;
+        held.Antall = antall;
+        held.Kurs = kurs;
+        held.Kurtasje = kurtasje;
+        const double result = UnrealisedGain(held, q, marketPrice);
         m_totalResult += result;
         cells[6] = f.amount(result);
 
@@ -331,7 +336,14 @@ public:
         if (days == 0)
             days = 1;
         const double cost = purchaseBrokerage + antall * kjøpskurs;
-        const double result = antall * (kurs - kjøpskurs) - saleBrokerage - purchaseBrokerage;
+        SaleRow realised;
+        realised.Antall = antall;
+        realised.Kurs = kurs;
+        realised.Kjøpskurs = kjøpskurs;
+        realised.Kurtasje = saleBrokerage;
+        realised.Kurtasje_Kjøp = sale.number(Kurtasje_Kjøp);
+        realised.OriginalKurtasje = sale.number(OriginalKurtasje);
+        const double result = RealisedGain(realised);
 
         const QString number = sale.text(Transnummer);
         b.ContinuesGroup = sale.text(Ticker) == b.PreviousRow[0] && number == m_previousNumber && !dividend;
