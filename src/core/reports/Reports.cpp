@@ -748,7 +748,9 @@ const QVector<ReportDefinition> &definitions()
 {
     const QString lotsHeld = QStringLiteral("Rest>0");
     const QString allLots = QStringLiteral("Aksjekjøp.Ticker <> ''");
-    const QString sales = QStringLiteral("Transnummer_Kjøp<>'' AND (Type='Salg' OR Type IS NULL)");
+    // The rows that realise a gain, as RealisesGain counts them: ordinary sales drawn on a lot.
+    const QString sales = QStringLiteral(
+        "Transnummer_Kjøp<>'' AND Transnummer_Kjøp<>'Utbytte av aksjer' AND (Type='Salg' OR Type IS NULL OR Type='')");
     const QString ascending = QStringLiteral(" ASC");
     static const QVector<ReportDefinition> all = {
         {report::Verdipapirer, RecordSource::Securities, db::Verdipapir2::table, QStringLiteral("Ticker<>''"), {},
@@ -790,7 +792,7 @@ const QVector<ReportDefinition> &definitions()
          Placement::PerRecord, true, true,
          [](const ReportContext &context) { return std::make_unique<LatentResultat>(context, false); }},
         {report::DetaljertTilSelvangivelse, RecordSource::TaxSaleRows, db::Aksjesalg::table,
-         QStringLiteral("Transnummer<>'' AND Transnummer_Kjøp<>'Utbytte av aksjer' AND (Type='Salg' OR Type IS NULL)"),
+         QStringLiteral("Transnummer<>'' AND ") + sales,
          {}, OrderRule::CriteriaOfOwnTable,
          norwegian(QStringLiteral("TICKER")) + QStringLiteral(",Dato ASC ,Dato_Kjøp ASC"), PeriodRule::SaleDatoInTaxYear,
          QStringLiteral("<Selskapets navn (101)|<Orginasjons nummer (102)|<Type (103)|<Ervervs dato (104)|"

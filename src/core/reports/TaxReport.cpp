@@ -4,6 +4,7 @@
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "reports/Reports.h"
+#include "transactions/Gains.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -199,8 +200,9 @@ void explainDividends(QStringList &lines, const TaxLine &line, const Words &w)
 
 double BrokeragePaid(const SaleRow &row)
 {
-    const bool realSale = !row.Transnummer.isEmpty() && row.Transnummer_Kjøp != kUtbytteRad &&
-                          (row.Type.isEmpty() || row.Type == kTypeSalg);
+    // The rows the share form has lines for: numbered sales drawn on a lot. A sale not yet
+    // linked to its lots has no line, and its brokerage counts once it has.
+    const bool realSale = !row.Transnummer.isEmpty() && RealisesGain(row);
     return realSale ? row.Kurtasje.value_or(0) + row.Kurtasje_Kjøp : 0;
 }
 

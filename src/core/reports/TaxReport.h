@@ -29,7 +29,7 @@ struct TaxLine {
 };
 
 // The brokerage a sale row paid: the sale's own brokerage and its share of the lot's, on a real
-// sale only (a numbered row of type "Salg" or none, as the share form's lines are). A corporate
+// sale only (a numbered row that realises a gain, as the share form's lines are). A corporate
 // action's closing row hands the lot's brokerage on to the lots the action makes, and a dividend
 // pays none: neither counts.
 double BrokeragePaid(const SaleRow &row);

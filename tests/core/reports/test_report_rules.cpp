@@ -234,7 +234,7 @@ TEST(ReportRules, ACriteriaFieldTheReportsRecordsLackTakesNoPart)
         {report::UrealisertGevinst, {"ORK", "ORK"}, "(Ticker = 'ORK' AND Rest > 0) AND Aksjekjøp.Ticker <> ''"},
         // The sales keep their own condition and take only the ticker's sort level.
         {report::RealisertGevinst, {"TEL", "STB", "ORK", "NHY"},
-         "Transnummer_Kjøp<>'' AND (Type='Salg' OR Type IS NULL)"},
+         "Transnummer_Kjøp<>'' AND Transnummer_Kjøp<>'Utbytte av aksjer' AND (Type='Salg' OR Type IS NULL OR Type='')"},
     };
     for (const Case &c : cases) {
         const ReportGrid grid = portfolio.report(c.report);

@@ -279,6 +279,16 @@ TEST(TaxReport, BrokeragePaidCountsTheRealSalesAndNotTheClosingRowsOfAMergerOrAD
     // 100 shares of K4 and 50 of K5: the sale's 60 and the lots' shares 45 and 15.
     p.books().sell("S1", "TEL", "10.05.2003", "150", "25", "60");
     const double paid = 60 + 45 + 15;
+    // A type stored as an empty text is an ordinary sale too; a sale not yet linked to its lots
+    // has no line on the form, and its brokerage counts once it is linked.
+    namespace Salg = db::Aksjesalg;
+    p.db().execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %3 = 'S1'")
+                       .arg(quoted(Salg::table), quoted(Salg::Type), quoted(Salg::Transnummer)));
+    p.db().execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES "
+                                  "('S2', 'TEL', 10, 25, 7, '2003-06-01', 'Salg')")
+                       .arg(quoted(Salg::table), quoted(Salg::Transnummer), quoted(Salg::Ticker),
+                            quoted(Salg::Antall), quoted(Salg::Kurs), quoted(Salg::Kurtasje), quoted(Salg::Dato),
+                            quoted(Salg::Type)));
 
     EXPECT_DOUBLE_EQ(BrokeragePaid(p.db(), QDate(2003, 1, 1), QDate(2003, 12, 31)), paid);
     const ReportGrid grid = p.detail(2003);
