@@ -3,14 +3,56 @@
 
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
+#include "data/Schema.h"
 #include "data/TextCheck.h"
 #include "register/PendingPriceMoves.h"
 #include "settings/Portfolio.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <memory>
 
 namespace {
+
+inline const QString kOutputIsPortfolioFileMessage =
+    QStringLiteral("%1 er en av porteføljens databasefiler og kan ikke overskrives. Velg et annet filnavn.");
+
+// The options that name a file the command writes.
+const QStringList kOutputOptions{QStringLiteral("--pdf"), QStringLiteral("--png"), QStringLiteral("--svg"),
+                                 QStringLiteral("--out")};
+
+// A path with the links it passes through resolved, as far as it exists.
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo file(path);
+    if (const QString canonical = file.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absoluteFilePath() : QDir(folder).filePath(file.fileName());
+}
+
+// The output files of the arguments made absolute against the directory the command was
+// started in, so that drawing a window (which moves into the portfolio folder) cannot move
+// them. None may be a database file of the portfolio, whatever the path's form.
+QStringList withOutputsChecked(QStringList args, const QString &portfolioFolder)
+{
+    const QString folder = resolvedPath(portfolioFolder);
+    QStringList kept;
+    for (const QString &name : {db::AksjeFil, db::HistoryFil})
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                      QStringLiteral("-journal")})
+            kept << QDir(folder).filePath(name + suffix);
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        if (!kOutputOptions.contains(args.at(i)))
+            continue;
+        QString &path = args[++i];
+        path = QFileInfo(path).absoluteFilePath();
+        if (kept.contains(resolvedPath(path)))
+            throw Refusal(kOutputIsPortfolioFileMessage.arg(path));
+    }
+    return args;
+}
 
 void printCommand(QTextStream &stream, const Command &command)
 {
@@ -124,7 +166,7 @@ int run(const QStringList &arguments)
     }
     if (!command)
         throw UsageError(QStringLiteral("Ukjent kommando: %1").arg(rest.first()));
-    const QStringList args = rest.mid(wordsUsed);
+    const QStringList args = withOutputsChecked(rest.mid(wordsUsed), DefaultProgramFolder(folder));
     if (args.contains(QLatin1String("--help"))) {
         out() << "Bruk: fyrval-cli " << command->name << ' ' << command->usage << "\n" << command->summary << Qt::endl;
         return ExitDone;
