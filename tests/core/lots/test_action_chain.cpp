@@ -3,6 +3,8 @@
 // never from its new lots, and each RISK entry counts once per share.
 #include "../transactions/TradePortfolio.h"
 
+#include "DatabaseDump.h"
+
 #include "lots/ActionExecution.h"
 #include "lots/Relink.h"
 #include "register/RegisterTable.h"
@@ -18,25 +20,6 @@ namespace Salg = db::Aksjesalg;
 
 const QDate kEvent(2003, 6, 1);
 const QString kEventText = QStringLiteral("01.06.2003");
-
-// Every row of every table, in rowid order.
-QString dump(Database &db)
-{
-    QString text;
-    for (const TableInfo &table : db.catalog().tables()) {
-        if (table.isView)
-            continue;
-        const ResultSet rows =
-            db.query(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoted(table.name)));
-        for (int i = 0; i < rows.count(); ++i) {
-            QStringList values;
-            for (const QVariant &value : rows.row(i).values)
-                values << (value.isNull() ? QStringLiteral("NULL") : value.toString());
-            text += table.name + QLatin1Char('|') + values.join(QLatin1Char('|')) + QLatin1Char('\n');
-        }
-    }
-    return text;
-}
 
 struct ChainPortfolio : TradePortfolio {
     ChainPortfolio()
@@ -115,7 +98,7 @@ TEST(ActionChain, ASaleBeforeABonusIssueKeepsItsLotThroughARelink)
     // 40 taken from the second lot by hand: 40 × (120 − 110) − 12 = 388.
     p.sellByHand("S1", "NHY", "01.02.2003", 40, 1, "120", "12");
     ASSERT_EQ(p.rowsOf("S1"), "P2:40@110");
-    const QString before = dump(p.db());
+    const QString before = DumpDatabase(p.db());
 
     ASSERT_TRUE(p.act(form(ActionKind::Fondsemisjon, "NHY", "10", "1")).done());
     // The copy lots carry the event's date: 100 × 110 / 110 and 60 × 110 / 66.
@@ -126,7 +109,7 @@ TEST(ActionChain, ASaleBeforeABonusIssueKeepsItsLotThroughARelink)
 
     const TradeResult undone = p.undo("NHY", kEvent, "Emisjon");
     ASSERT_TRUE(undone.done()) << undone.message.toStdString();
-    EXPECT_EQ(dump(p.db()), before);
+    EXPECT_EQ(DumpDatabase(p.db()), before);
 }
 
 TEST(ActionChain, TheTaxWalkCountsEachRiskEntryOncePerShareThroughABonusIssue)
@@ -180,14 +163,14 @@ TEST(ActionChain, EveryKindOfEventOnPartlySoldLotsKeepsTheEarlierSalesThroughARe
         p.sell("S0", "NHY", "15.03.2003", "100", "125", "10");
         p.sell("S1", "NHY", "01.04.2003", "40", "130", "12");
         p.sell("S2", "ORK", "20.04.2003", "20", "35", "5");
-        const QString before = dump(p.db());
+        const QString before = DumpDatabase(p.db());
 
         if (c.action.Ticker1.isEmpty())
             p.dividend("U1", "NHY", kEventText, "160", "2", DividendPaid::InShares);
         else
             ASSERT_TRUE(p.act(c.action).done());
         ExpectBooksBalance(p.db());
-        const QString acted = dump(p.db());
+        const QString acted = DumpDatabase(p.db());
 
         // Every sale was dated before the event: the relink finds them all where they are.
         const RelinkResult relinked = p.relink();
@@ -197,7 +180,7 @@ TEST(ActionChain, EveryKindOfEventOnPartlySoldLotsKeepsTheEarlierSalesThroughARe
         EXPECT_EQ(p.rowsOf("S1"), "K2:40@120");
         EXPECT_DOUBLE_EQ(p.gainOf("S1"), 40 * (130 - 120) - 12 - 4);
         EXPECT_EQ(p.rowsOf("S2"), "K3:20@30");
-        EXPECT_EQ(dump(p.db()), acted);
+        EXPECT_EQ(DumpDatabase(p.db()), acted);
 
         // Brokerage paid is what the real sales paid, whatever the event wrote: S0 10 + 20,
         // S1 12 + 40 / 100 × 10, S2 5 + 20 / 50 × 10.
@@ -206,7 +189,7 @@ TEST(ActionChain, EveryKindOfEventOnPartlySoldLotsKeepsTheEarlierSalesThroughARe
 
         const TradeResult undone = p.undo(c.listedAs, kEvent, c.type);
         ASSERT_TRUE(undone.done()) << undone.message.toStdString();
-        EXPECT_EQ(dump(p.db()), before);
+        EXPECT_EQ(DumpDatabase(p.db()), before);
     }
 }
 
@@ -216,7 +199,7 @@ TEST(ActionChain, ASaleOnALotAnEventClosedKeepsWhatItTookFromIt)
     p.buy("K1", "NHY", "01.01.2003", "100", "50", "30");
     p.sell("S1", "NHY", "01.02.2003", "40", "60", "10");
     ASSERT_TRUE(p.act(form(ActionKind::Justering, "NHY", "1", "2")).done());
-    const QString acted = dump(p.db());
+    const QString acted = DumpDatabase(p.db());
 
     // Deleted, the sale would give K1 back 40 shares that the split's 120 already hold.
     EXPECT_EQ(DeleteSale(*p.session, "S1").message, kClosedLotSaleDeleteMessage.arg("K1", "Justering"));
@@ -225,7 +208,7 @@ TEST(ActionChain, ASaleOnALotAnEventClosedKeepsWhatItTookFromIt)
         return ExecuteSale(*p.session, {"S1", "NHY", QDate(2003, 2, 1), antall, kurs, 10}, list, false, "S1");
     };
     EXPECT_EQ(change(30, 60).message, kClosedLotSaleChangeMessage.arg("K1", "Justering"));
-    EXPECT_EQ(dump(p.db()), acted);
+    EXPECT_EQ(DumpDatabase(p.db()), acted);
 
     // A new price over the same shares stays on the lot it drew on.
     const SaleResult repriced = change(40, 61);

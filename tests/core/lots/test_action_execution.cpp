@@ -2,6 +2,7 @@
 // gives back the database exactly as it was, also when the process is killed in the middle.
 #include "../transactions/TradePortfolio.h"
 
+#include "DatabaseDump.h"
 #include "KillTest.h"
 #include "lots/ActionExecution.h"
 #include "register/RegisterTable.h"
@@ -13,29 +14,6 @@ namespace Salg = db::Aksjesalg;
 
 const QDate kEvent(2003, 6, 1);
 const QString kEventText = QStringLiteral("01.06.2003");
-
-// Every row of every table of the portfolio file, with its rowid and each value's storage type.
-QString dump(Database &db)
-{
-    QString text;
-    for (const TableInfo &table : db.catalog().tables()) {
-        if (table.isView)
-            continue;
-        const ResultSet rows =
-            db.query(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoted(table.name)));
-        for (int i = 0; i < rows.count(); ++i) {
-            QStringList values;
-            for (const QVariant &value : rows.row(i).values)
-                values << (value.isNull() ? QStringLiteral("NULL")
-                                          : QString::fromLatin1(value.typeName()) + QLatin1Char(':')
-                                                + (value.typeId() == QMetaType::Double
-                                                       ? QString::number(value.toDouble(), 'g', 17)
-                                                       : value.toString()));
-            text += table.name + QLatin1Char('|') + values.join(QLatin1Char('|')) + QLatin1Char('\n');
-        }
-    }
-    return text;
-}
 
 ActionForm form(ActionKind kind, const QString &ticker1, const QString &f1, const QString &f2,
                 const QString &ny1 = {}, const QString &ny2 = {}, const QString &ticker2 = {})
@@ -139,7 +117,7 @@ TEST(ActionExecution, UndoingEachKindGivesBackTheDatabaseExactly)
         p.buy("K1", "NHY", "01.01.2003", "100", "110", "20");
         p.sell("S1", "NHY", "01.02.2003", "40", "120");
         p.buy("K2", "ORK", "01.03.2003", "50", "30", "10");
-        const QString before = dump(p.db());
+        const QString before = DumpDatabase(p.db());
 
         const ActionResult result = p.act(c.action);
         ASSERT_TRUE(result.done()) << result.message.toStdString();
@@ -153,7 +131,7 @@ TEST(ActionExecution, UndoingEachKindGivesBackTheDatabaseExactly)
         const TradeResult undone = p.undo("NHY", kEvent, c.type);
         ASSERT_TRUE(undone.done()) << undone.message.toStdString();
         EXPECT_EQ(undone.message, "Angring er fullført!");
-        EXPECT_EQ(dump(p.db()), before);
+        EXPECT_EQ(DumpDatabase(p.db()), before);
         p.prompter.verifyAllUsed();
     }
 }
@@ -167,10 +145,10 @@ TEST(ActionExecution, TheUndoQuestionCountsTheEventsLotsAndRows)
     const std::optional<ActionEvent> event = FinnHendelse(p.db(), "NHY", kEvent, "Fisjon");
     ASSERT_TRUE(event);
     // No: nothing changes.
-    const QString after = dump(p.db());
+    const QString after = DumpDatabase(p.db());
     p.prompter.expect(kAngreQuestion.id, Answer::No);
     EXPECT_EQ(AngreHendelse(*p.session, *event).outcome, TradeOutcome::Declined);
-    EXPECT_EQ(dump(p.db()), after);
+    EXPECT_EQ(DumpDatabase(p.db()), after);
     EXPECT_EQ(p.prompter.messages.last(), "Det finnes 4 Kjøp (utføres automatisk) og 2 salg (utføres automatisk) av "
                                           "valgte hendelse for sletting. Vil du fortsette?");
 }
@@ -185,14 +163,14 @@ TEST(ActionExecution, SalesAfterTheDateRefuseEveryActionAndNothingIsWritten)
         ActionPortfolio p;
         p.buy("K1", "NHY", "01.01.2003", "100", "50", "30");
         p.sell("S2", "NHY", kEventText, "10", "60");
-        const QString before = dump(p.db());
+        const QString before = DumpDatabase(p.db());
         // The adjustment stops before its question, as the window's does.
         if (action.kind != ActionKind::Justering)
             p.prompter.expect(ActionQuestion(action).id, Answer::Yes);
         const ActionResult result = UtførHendelse(*p.session, action);
         EXPECT_EQ(result.outcome, TradeOutcome::Refused);
         EXPECT_EQ(result.message, message) << ActionType(action.kind).toStdString();
-        EXPECT_EQ(dump(p.db()), before);
+        EXPECT_EQ(DumpDatabase(p.db()), before);
         p.prompter.verifyAllUsed();
     }
     ActionPortfolio p;
@@ -208,7 +186,7 @@ TEST(ActionExecution, RefusalsBeforeAnythingIsWritten)
     ActionPortfolio p;
     p.buy("K1", "NHY", "01.01.2003", "100", "50", "30");
     p.buy("K1B", "ORK", "01.01.2003", "10", "50");
-    const QString before = dump(p.db());
+    const QString before = DumpDatabase(p.db());
     struct Case {
         ActionForm action;
         bool asked;
@@ -230,14 +208,14 @@ TEST(ActionExecution, RefusalsBeforeAnythingIsWritten)
         const ActionResult result = UtførHendelse(*p.session, c.action);
         EXPECT_EQ(result.outcome, TradeOutcome::Refused) << c.message.toStdString();
         EXPECT_EQ(result.message, c.message);
-        EXPECT_EQ(dump(p.db()), before) << c.message.toStdString();
+        EXPECT_EQ(DumpDatabase(p.db()), before) << c.message.toStdString();
         p.prompter.verifyAllUsed();
     }
     // No to the question writes nothing.
     p.prompter.expect(kFisjonQuestion.id, Answer::No);
     EXPECT_EQ(UtførHendelse(*p.session, form(ActionKind::Fisjon, "NHY", "1", "3", "NYA", "NYB")).outcome,
               TradeOutcome::Declined);
-    EXPECT_EQ(dump(p.db()), before);
+    EXPECT_EQ(DumpDatabase(p.db()), before);
 }
 
 TEST(ActionExecution, ANewSymbolAlreadyRegisteredIsNotAddedAgain)
@@ -261,13 +239,13 @@ TEST(ActionExecution, AFailureAnsweredAbortLeavesTheDatabaseAsItWas)
 {
     ActionPortfolio p;
     p.buy("K1", "NHY", "01.01.2003", "100", "50", "30");
-    const QString before = dump(p.db());
+    const QString before = DumpDatabase(p.db());
     // A new symbol longer than the lot's field: the new lot cannot be written after the old lot
     // was closed and its closing row written.
     p.prompter.failureChoices = {FailureChoice::Abort};
     const ActionResult result = p.act(form(ActionKind::Fisjon, "NHY", "1", "3", "ABCDEFGHIJKLMNOP", "NYB"));
     EXPECT_EQ(result.outcome, TradeOutcome::Aborted);
-    EXPECT_EQ(dump(p.db()), before);
+    EXPECT_EQ(DumpDatabase(p.db()), before);
 }
 
 TEST(ActionExecution, AFailedStepAnsweredIgnoreLeavesThatSymbolsLotsAsTheyWere)
@@ -278,11 +256,11 @@ TEST(ActionExecution, AFailedStepAnsweredIgnoreLeavesThatSymbolsLotsAsTheyWere)
     // The merger's new symbol is too long for a lot: each symbol's step fails on its new lot,
     // after its old lot was closed and its closing row written.
     p.prompter.failureChoices = {FailureChoice::Ignore, FailureChoice::Ignore};
-    const QString before = dump(p.db());
+    const QString before = DumpDatabase(p.db());
     const ActionResult result = p.act(form(ActionKind::Fusjon, "NHY", "1", "1", "ABCDEFGHIJKLMNOP", {}, "ORK"));
     EXPECT_TRUE(result.done()) << result.message.toStdString();
     EXPECT_EQ(result.notices, QStringList({kSymbolLeftOutMessage.arg("NHY"), kSymbolLeftOutMessage.arg("ORK")}));
-    EXPECT_EQ(dump(p.db()), before);
+    EXPECT_EQ(DumpDatabase(p.db()), before);
     EXPECT_EQ(p.rest("K1"), 100);
     EXPECT_EQ(p.rest("K2"), 10);
     EXPECT_TRUE(p.saleRows("K1S").isEmpty());
@@ -293,9 +271,9 @@ TEST(ActionExecution, UndoIsRefusedOnceTheEventsLotsAreSoldFromOrItsRowsChanged)
 {
     ActionPortfolio p;
     p.buy("K1", "NHY", "01.01.2003", "100", "50", "30");
-    const QString before = dump(p.db());
+    const QString before = DumpDatabase(p.db());
     ASSERT_TRUE(p.act(form(ActionKind::Justering, "NHY", "1", "2")).done());
-    const QString adjusted = dump(p.db());
+    const QString adjusted = DumpDatabase(p.db());
 
     p.sell("S2", "NHY", "01.07.2003", "10", "30");
     EXPECT_EQ(p.undo("NHY", kEvent, "Justering").message,
@@ -309,7 +287,7 @@ TEST(ActionExecution, UndoIsRefusedOnceTheEventsLotsAreSoldFromOrItsRowsChanged)
     EXPECT_EQ(p.undo("NHY", kEvent, "Justering").message,
               "Hendelsen kan ikke angres: kjøpet K1B er endret av en senere hendelse. Angre den først.");
     ASSERT_TRUE(p.undo("NHY", QDate(2003, 8, 1), "Justering").done());
-    EXPECT_EQ(dump(p.db()), adjusted);
+    EXPECT_EQ(DumpDatabase(p.db()), adjusted);
 
     // A row of the event changed or deleted by hand.
     p.db().execute(QStringLiteral("UPDATE %1 SET %2 = 51 WHERE %3 = 'K1'")
@@ -318,13 +296,13 @@ TEST(ActionExecution, UndoIsRefusedOnceTheEventsLotsAreSoldFromOrItsRowsChanged)
               "Hendelsen kan ikke angres: kjøpet K1 er endret etter hendelsen.");
     p.db().execute(QStringLiteral("UPDATE %1 SET %2 = 50 WHERE %3 = 'K1'")
                        .arg(quoted(Kjøp::table), quoted(Kjøp::Kurs), quoted(Kjøp::Transnummer)));
-    const QString closingRow = dump(p.db());
+    const QString closingRow = DumpDatabase(p.db());
     p.db().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = 'K1S'").arg(quoted(Salg::table), quoted(Salg::Transnummer)));
     EXPECT_EQ(p.undo("NHY", kEvent, "Justering").message,
               "Hendelsen kan ikke angres: salgsposten K1S er slettet etter hendelsen.");
     p.booksUnbalancedOnPurpose();
-    EXPECT_NE(dump(p.db()), closingRow);
-    EXPECT_NE(dump(p.db()), before);
+    EXPECT_NE(DumpDatabase(p.db()), closingRow);
+    EXPECT_NE(DumpDatabase(p.db()), before);
 }
 
 TEST(ActionExecution, ASecurityTheActionAddedStaysWhenChangedSince)
@@ -346,7 +324,7 @@ TEST(ActionExecution, ADividendPaidInSharesIsListedAndUndoneWhole)
 {
     ActionPortfolio p;
     p.buy("K1", "NHY", "01.01.2003", "100", "50");
-    const QString before = dump(p.db());
+    const QString before = DumpDatabase(p.db());
     p.dividend("U1", "NHY", "01.03.2003", "100", "2", DividendPaid::InShares);
     ASSERT_TRUE(p.act(form(ActionKind::Fondsemisjon, "NHY", "10", "1")).done());
     // One item per event: the bonus issue's copy lot forms none of its own.
@@ -357,7 +335,7 @@ TEST(ActionExecution, ADividendPaidInSharesIsListedAndUndoneWhole)
               "Hendelsen kan ikke angres: kjøpet U1 er endret av en senere hendelse. Angre den først.");
     ASSERT_TRUE(p.undo("NHY", kEvent, "Emisjon").done());
     ASSERT_TRUE(p.undo("NHY", QDate(2003, 3, 1), "Utbytte").done());
-    EXPECT_EQ(dump(p.db()), before);
+    EXPECT_EQ(DumpDatabase(p.db()), before);
     EXPECT_EQ(listed(p), "");
 }
 
@@ -366,7 +344,7 @@ TEST(ActionExecution, AnActionKilledAnywhereIsThereWholeOrNotAtAll)
     ActionPortfolio p;
     p.buy("K1", "NHY", "01.01.2003", "100", "50", "30");
     p.sell("S1", "NHY", "01.02.2003", "40", "60");
-    const QString before = dump(p.db());
+    const QString before = DumpDatabase(p.db());
     QRandomGenerator random(11);
     for (int round = 0; round < 40; ++round) {
         KillDuring(
@@ -390,7 +368,7 @@ TEST(ActionExecution, AnActionKilledAnywhereIsThereWholeOrNotAtAll)
         EXPECT_EQ(p.saleRows("K1S").count(), adjusted ? 1 : 0) << "round " << round;
         EXPECT_EQ(Hendelser(p.db()).size(), adjusted ? 1u : 0u) << "round " << round;
         if (!adjusted) {
-            EXPECT_EQ(dump(p.db()), before) << "round " << round;
+            EXPECT_EQ(DumpDatabase(p.db()), before) << "round " << round;
         }
     }
 }

@@ -2,6 +2,7 @@
 // listed under the new symbol, and its undo gives back the books as they were before the action,
 // under the new symbol.
 #include "BooksBalance.h"
+#include "DatabaseDump.h"
 #include "PortfolioBuilder.h"
 #include "TestFolder.h"
 #include "lots/ActionExecution.h"
@@ -41,25 +42,6 @@ struct RenamedPortfolio : TestPortfolio {
         for (const ActionEvent &event : Hendelser(db()))
             listed << HendelseTekst(event, session->notation);
         return listed;
-    }
-
-    // Every row of every table of the portfolio file, with its rowid.
-    QString dump()
-    {
-        QString text;
-        for (const TableInfo &table : db().catalog().tables()) {
-            if (table.isView)
-                continue;
-            const ResultSet rows =
-                db().query(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoted(table.name)));
-            for (int i = 0; i < rows.count(); ++i) {
-                QStringList values;
-                for (const QVariant &value : rows.row(i).values)
-                    values << (value.isNull() ? QStringLiteral("NULL") : value.toString());
-                text += table.name + QLatin1Char('|') + values.join(QLatin1Char('|')) + QLatin1Char('\n');
-            }
-        }
-        return text;
     }
 };
 
@@ -106,7 +88,7 @@ TEST(RenameJournal, AnActionMadeBeforeARenameIsListedAndUndoneUnderTheNewSymbol)
         p.prompter.expect(kAngreQuestion.id, Answer::Yes);
         const TradeResult undone = AngreHendelse(*p.session, *listed);
         EXPECT_TRUE(undone.done()) << undone.message.toStdString();
-        EXPECT_EQ(p.dump(), expected.dump());
+        EXPECT_EQ(DumpDatabase(p.db()), DumpDatabase(expected.db()));
         p.prompter.verifyAllUsed();
     }
 }
