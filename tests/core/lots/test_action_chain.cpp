@@ -1,11 +1,9 @@
 // Corporate actions met by what comes after them: a relink of every sale, the tax walk back
 // through the lot chain, and the undo. Shares sold before an event came from the lots it closed,
 // never from its new lots, and each RISK entry counts once per share.
-#include "../transactions/TradePortfolio.h"
+#include "ActionPortfolio.h"
 
 #include "DatabaseDump.h"
-
-#include "lots/ActionExecution.h"
 #include "lots/Relink.h"
 #include "register/RegisterTable.h"
 #include "reports/Reports.h"
@@ -18,10 +16,7 @@ namespace {
 
 namespace Salg = db::Aksjesalg;
 
-const QDate kEvent(2003, 6, 1);
-const QString kEventText = QStringLiteral("01.06.2003");
-
-struct ChainPortfolio : TradePortfolio {
+struct ChainPortfolio : ActionPortfolio {
     ChainPortfolio()
     {
         RegisterTable securities(db());
@@ -41,21 +36,6 @@ struct ChainPortfolio : TradePortfolio {
         const SaleForm form = saleForm(number, ticker, dato, QString::number(antall), kurs, kurtasje);
         const SaleResult result = LagreSalg(*session, form, list, nullptr, true, {}, false);
         ASSERT_TRUE(result.done()) << result.message.toStdString();
-    }
-
-    ActionResult act(const ActionForm &action)
-    {
-        prompter.expect(ActionQuestion(action).id, Answer::Yes);
-        return UtførHendelse(*session, action);
-    }
-
-    TradeResult undo(const QString &ticker, QDate date, const QString &type)
-    {
-        const std::optional<ActionEvent> event = FinnHendelse(db(), ticker, date, type);
-        if (!event)
-            return {TradeOutcome::Refused, kHendelseFinnesIkkeMessage, {}};
-        prompter.expect(kAngreQuestion.id, Answer::Yes);
-        return AngreHendelse(*session, *event);
     }
 
     RelinkResult relink() { return KnyttAlleSalg(*session, false); }
@@ -81,12 +61,6 @@ struct ChainPortfolio : TradePortfolio {
         return gain;
     }
 };
-
-ActionForm form(ActionKind kind, const QString &ticker1, const QString &f1, const QString &f2,
-                const QString &ny1 = {}, const QString &ny2 = {}, const QString &ticker2 = {})
-{
-    return ActionForm{kind, kEventText, ticker1, ticker2, f1, f2, ny1, ny2};
-}
 
 } // namespace
 

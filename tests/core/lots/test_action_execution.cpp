@@ -1,46 +1,14 @@
 // Corporate actions executed and undone on a portfolio: each is one transaction, and an undo
 // gives back the database exactly as it was, also when the process is killed in the middle.
-#include "../transactions/TradePortfolio.h"
+#include "ActionPortfolio.h"
 
 #include "DatabaseDump.h"
 #include "KillTest.h"
-#include "lots/ActionExecution.h"
-#include "register/RegisterTable.h"
 
 namespace {
 
 namespace Kjøp = db::Aksjekjøp;
 namespace Salg = db::Aksjesalg;
-
-const QDate kEvent(2003, 6, 1);
-const QString kEventText = QStringLiteral("01.06.2003");
-
-ActionForm form(ActionKind kind, const QString &ticker1, const QString &f1, const QString &f2,
-                const QString &ny1 = {}, const QString &ny2 = {}, const QString &ticker2 = {})
-{
-    return ActionForm{kind, kEventText, ticker1, ticker2, f1, f2, ny1, ny2};
-}
-
-struct ActionPortfolio : TradePortfolio {
-    // The action, its question answered Yes.
-    ActionResult act(const ActionForm &action)
-    {
-        prompter.expect(ActionQuestion(action).id, Answer::Yes);
-        return UtførHendelse(*session, action);
-    }
-
-    TradeResult undo(const QString &ticker, QDate date, const QString &type)
-    {
-        const std::optional<ActionEvent> event = FinnHendelse(db(), ticker, date, type);
-        if (!event)
-            return {TradeOutcome::Refused, kHendelseFinnesIkkeMessage, {}};
-        prompter.expect(kAngreQuestion.id, Answer::Yes);
-        return AngreHendelse(*session, *event);
-    }
-
-    bool hasLot(const QString &number) { return !lot(number).isEmpty(); }
-    bool registered(const QString &ticker) { return RegisterTable(db()).exists(ticker); }
-};
 
 QString listed(ActionPortfolio &p)
 {
