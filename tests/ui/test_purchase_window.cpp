@@ -485,6 +485,15 @@ TEST_F(PurchaseWindowTest, ClosingAsksAboutATypedLot)
     EXPECT_EQ(prompter().messages, QStringList{kEditQuestion});
     ASSERT_TRUE(alive);
 
+    // Ending the program asks too; Cancel keeps the program and the typed lot.
+    prompter().messages.clear();
+    prompter().expect("record.changed", Answer::Cancel);
+    item("&Fil", "A&vslutt Fyrval Hushol")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(prompter().messages, QStringList{kEditQuestion});
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(text("Transnummer"), "K9");
+
     // Yes saves; a refused new lot keeps the window open.
     prompter().messages.clear();
     prompter().expect("record.changed", Answer::Yes);

@@ -667,9 +667,12 @@ void frmMain::printSetup()
 
 bool frmMain::windowsLetExit()
 {
+    // Each window is closed as its own close would close it, so every window with unsaved work
+    // (a purchase, a security, a price sheet) asks about it; Cancel keeps it open and the
+    // program running.
     for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
         auto *window = dynamic_cast<ChildWindow *>(sub->widget());
-        if (window && !window->FinishBeforeExit()) {
+        if ((window && !window->FinishBeforeExit()) || !sub->close()) {
             m_mdi->setActiveSubWindow(sub);
             return false;
         }
@@ -687,8 +690,6 @@ void frmMain::exitProgram()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // The program ends at once; open windows are not asked to save, except to finish what
-    // would otherwise be lost from the books.
     if (!windowsLetExit()) {
         event->ignore();
         return;
