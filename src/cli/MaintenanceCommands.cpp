@@ -46,7 +46,10 @@ int backup(CliContext &context, const QStringList &args)
 {
     const Options options = readOptions(QStringLiteral("backup"), args, {});
     const QString folder = oneWord(options, QStringLiteral("backup"), QStringLiteral("MAPPE"));
-    for (const QString &path : BackupPortfolio(context.session, folder))
+    const QStringList written = BackupPortfolio(context.session, folder);
+    if (written.isEmpty())
+        throw Refusal(kBackupNotWrittenMessage + QStringLiteral(" (--yes skriver over den)"));
+    for (const QString &path : written)
         out() << path << '\n';
     out().flush();
     return ExitDone;

@@ -53,4 +53,14 @@ TEST(CliUpgrade, UpgradeBackupAndTheDealersListFromAScript)
     CliRunner copy;
     copy.folder = target;
     EXPECT_TRUE(copy.run({"security", "list"}).out.contains("ORK"));
+
+    // A folder that holds a portfolio is overwritten only when the question is answered Yes.
+    ASSERT_EQ(copy.run({"security", "add", "EQNR", "--name", "Equinor"}).exitCode, 0);
+    const CliResult refused = cli.run({"backup", target});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("har allerede en portefølje")) << refused.err.toStdString();
+    EXPECT_TRUE(copy.run({"security", "list"}).out.contains("EQNR"));
+    const CliResult overwritten = cli.run({"--yes", "backup", target});
+    EXPECT_EQ(overwritten.exitCode, 0) << overwritten.err.toStdString();
+    EXPECT_FALSE(copy.run({"security", "list"}).out.contains("EQNR"));
 }

@@ -88,18 +88,34 @@ QStringList BackupPortfolio(Session &session, const QString &folder)
     if (!QDir().mkpath(target))
         throw DbError(DbErrorKind::Storage, QStringLiteral("Kan ikke opprette mappen %1.").arg(target));
 
-    QStringList written;
-    const auto copy = [&](Database *db, const QString &source) {
-        if (!db)
-            return;
-        const QString path = QDir(target).filePath(QFileInfo(source).fileName());
-        // A file of another program under the same name is never overwritten.
-        if (QFileInfo::exists(path))
+    const std::vector<std::pair<Database *, QString>> copies{
+        {session.MainDatabase.get(), QDir(target).filePath(QFileInfo(session.mainDatabasePath()).fileName())},
+        {session.HistoryDatabase.get(), QDir(target).filePath(QFileInfo(session.historyDatabasePath()).fileName())}};
+    bool holdsPortfolio = false;
+    for (const auto &[db, path] : copies)
+        if (db && QFileInfo::exists(path)) {
+            // A file of another program under the same name is never overwritten.
             Database::open(path, Database::Mode::ReadOnly);
-        CopyDatabase(*db, path);
-        written << path;
-    };
-    copy(session.MainDatabase.get(), session.mainDatabasePath());
-    copy(session.HistoryDatabase.get(), session.historyDatabasePath());
+            holdsPortfolio = true;
+        }
+    if (holdsPortfolio) {
+        Question question = kBackupOverwrite;
+        question.text = BackupOverwriteText(target);
+        if (session.prompter().ask(question) != Answer::Yes)
+            return {};
+    }
+    QStringList written;
+    for (const auto &[db, path] : copies)
+        if (db) {
+            CopyDatabase(*db, path);
+            written << path;
+        }
     return written;
+}
+
+QString BackupOverwriteText(const QString &folder)
+{
+    return QStringLiteral("Mappen %1 har allerede en portefølje (en eldre sikkerhetskopi eller en annen "
+                          "portefølje). Vil du skrive over den med sikkerhetskopien?")
+        .arg(folder);
 }

@@ -29,5 +29,17 @@ PortfolioUpgradeResult UpgradeAndRepairPortfolio(Session &session);
 
 // Writes consistent copies of AKSJE.MDB and HISTORY.MDB (when the portfolio has one) into the
 // folder, also while other commands write; returns the paths written. Refuses (DbError) the
-// portfolio folder itself and a file of another program standing under one of the names.
+// portfolio folder itself and a file of another program standing under one of the names. A
+// folder that already holds a portfolio (an earlier backup, or other books) is overwritten only
+// after kBackupOverwrite is answered Yes; otherwise nothing is written and the list is empty.
 QStringList BackupPortfolio(Session &session, const QString &folder);
+
+inline const Question kBackupOverwrite{.id = "backup.overwrite",
+                                       .kind = QuestionKind::Warning,
+                                       .text = {},
+                                       .title = QStringLiteral("Sikkerhetskopi"),
+                                       .defaultAnswer = Answer::No};
+// The question's text for the folder.
+QString BackupOverwriteText(const QString &folder);
+inline const QString kBackupNotWrittenMessage =
+    QStringLiteral("Sikkerhetskopien er ikke skrevet: mappen har allerede en portefølje.");

@@ -651,7 +651,9 @@ void frmMain::backup()
     try {
         WaitCursor wait;
         const QStringList written = BackupPortfolio(m_session, folder);
-        prompter().inform(QStringLiteral("Sikkerhetskopien er skrevet:\n") + written.join(QLatin1Char('\n')));
+        prompter().inform(written.isEmpty() ? kBackupNotWrittenMessage
+                                            : QStringLiteral("Sikkerhetskopien er skrevet:\n")
+                                                  + written.join(QLatin1Char('\n')));
     } catch (const DbError &error) {
         prompter().inform(error.message());
     }
