@@ -1,7 +1,8 @@
 #include "data/Codec1252.h"
 
+#include "data/FileReplace.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -117,15 +118,8 @@ QStringList readLegacyLines(const QString &path, QString *error)
 
 bool writeLegacyLines(const QString &path, const QStringList &lines, QString *error)
 {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    for (const QString &line : lines) {
-        if (!ok)
-            break;
-        ok = file.write(toWindows1252(line) + "\r\n") >= 0;
-    }
-    ok = ok && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += toWindows1252(line) + "\r\n";
+    return ReplaceFileContents(path, bytes, error);
 }

@@ -3,6 +3,7 @@
 #include "data/Codec1252.h"
 #include "data/Conversions.h"
 #include "data/Database.h"
+#include "data/FileReplace.h"
 #include "exchange/ImportedRows.h"
 #include "lots/Relink.h"
 #include "lots/RestCheck.h"
@@ -12,7 +13,6 @@
 #include "transactions/TradeTables.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -574,9 +574,9 @@ int BringRestsInLine(Session &session, bool relink)
 
 void AppendImportLog(const Session &session, const QString &block)
 {
-    QFile log(ImportLogPath(session));
-    if (log.open(QIODevice::Append))
-        log.write(toWindows1252(QString(block).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+    // The log is a convenience: a failure to write it does not undo the import.
+    AppendFileContents(ImportLogPath(session),
+                       toWindows1252(QString(block).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
 }
 
 } // namespace

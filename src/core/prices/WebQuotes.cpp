@@ -1,6 +1,7 @@
 #include "prices/WebQuotes.h"
 
 #include "data/Codec1252.h"
+#include "data/FileReplace.h"
 #include "data/Prompter.h"
 #include "prices/PriceFiles.h"
 
@@ -10,7 +11,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -50,17 +50,6 @@ QString addressOn(const QString &host, const QString &path)
 QString pathAndQuery(const QUrl &url)
 {
     return url.path() + (url.hasQuery() ? QLatin1Char('?') + url.query() : QString());
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    // The page stays beside the portfolio's files and, like them, is the user's alone.
-    if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
 }
 
 } // namespace
@@ -279,7 +268,7 @@ QString SaveWebQuotes(Prompter &prompter, const QString &address, const QString 
     prompter.status(kReadingWebPage);
     const WebPage page = DownloadWebPage(WebAddressUrl(WebQuoteDownloadAddress(address, sources)), limits);
     QString failure = page.failure;
-    if (page.ok() && !writeBytes(rawFile, page.bytes, &failure))
+    if (page.ok() && !ReplaceFileContents(rawFile, page.bytes, &failure))
         failure = kWriteMessage.arg(rawFile, failure);
     if (failure.isEmpty()) {
         prompter.status(kWritingPriceFile);
