@@ -13,7 +13,6 @@
 #include "reports/Reports.h"
 #include "reports/TaxReport.h"
 #include "reports/TaxSummary.h"
-#include "transactions/Gains.h"
 #include "transactions/TradeTables.h"
 
 #include <QHash>
@@ -74,7 +73,9 @@ std::vector<SaleRow> realisingBefore(Database &db, QDate date)
 {
     std::vector<SaleRow> rows = everySaleRow(db);
     std::erase_if(rows,
-                  [&](const SaleRow &row) { return !RealisesGain(row) || !row.Dato.isValid() || !(row.Dato < date); });
+                  [&](const SaleRow &row) {
+                      return !RealisesGain(GainFigures(row)) || !row.Dato.isValid() || !(row.Dato < date);
+                  });
     return rows;
 }
 
@@ -151,7 +152,7 @@ TEST_P(FiguresAgree, RealisedGainOfTheReportTheGraphAndTheSaleRows)
         const std::vector<SaleRow> rows = realisingBefore(db(), date);
         ASSERT_FALSE(rows.empty());
         const double byHand = std::accumulate(rows.cbegin(), rows.cend(), 0.0, [](double sum, const SaleRow &row) {
-            return sum + RealisedGain(row);
+            return sum + RealisedGain(GainFigures(row));
         });
         EXPECT_NEAR(reportedResult(report::RealisertGevinst, {QDate(), date.addDays(-1)}), byHand, kHalfØre);
         EXPECT_NEAR(graphedSum(kSeriesRealisert, date), byHand, kHalfØre);
@@ -176,7 +177,7 @@ TEST_P(FiguresAgree, UnrealisedGainOfTheReportTheGraphAndTheHeldLots)
             ASSERT_TRUE(security) << lot.Ticker.toStdString();
             priceOf.insert(lot.Ticker, security->KURS.value_or(0));
         }
-        byHand += UnrealisedGain(lot, lot.Rest, priceOf.value(lot.Ticker));
+        byHand += UnrealisedGain(CostFigures(lot), lot.Rest, priceOf.value(lot.Ticker));
         ++heldLots;
     }
     ASSERT_GT(heldLots, 0);

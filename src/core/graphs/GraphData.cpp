@@ -185,23 +185,18 @@ QVector<QVector<TradeTotals>> GraphData::tradeTotals(const QStringList &tickers,
     return totals;
 }
 
-std::vector<SaleRow> GraphData::saleRowsBefore(const QStringList &tickers, QDate date)
+std::vector<SaleBefore> GraphData::saleRowsBefore(const QStringList &tickers, QDate date)
 {
     Statement &statement = m_main.cached(kSaleRowsBefore);
     statement.bindAll({jsonList(tickers), StoredDate(date)});
-    std::vector<SaleRow> rows;
+    std::vector<SaleBefore> rows;
     while (statement.step()) {
-        SaleRow row;
-        row.Ticker = TextAt(statement, 0);
-        row.Antall = numberAt(statement, 1);
-        row.Kurs = numberAt(statement, 2);
-        row.Kurtasje = NumberAt(statement, 3);
-        row.Transnummer_Kjøp = TextAt(statement, 4);
-        row.Kjøpskurs = numberAt(statement, 5);
-        row.Kurtasje_Kjøp = numberAt(statement, 6);
-        row.Type = TextAt(statement, 7);
-        row.OriginalKurtasje = NumberAt(statement, 8);
-        rows.push_back(row);
+        SaleBefore sale;
+        sale.ticker = TextAt(statement, 0);
+        sale.figures = {TextAt(statement, 7),   TextAt(statement, 4),   numberAt(statement, 1),
+                        numberAt(statement, 2), numberAt(statement, 5), numberAt(statement, 3),
+                        numberAt(statement, 6), numberAt(statement, 8)};
+        rows.push_back(sale);
     }
     return rows;
 }
@@ -213,11 +208,9 @@ std::vector<LotHeld> GraphData::lotsHeldBefore(const QStringList &tickers, QDate
     std::vector<LotHeld> lots;
     while (statement.step()) {
         LotHeld held;
-        held.lot.Ticker = TextAt(statement, 0);
-        held.lot.Antall = numberAt(statement, 1);
-        held.lot.Kurs = numberAt(statement, 2);
-        held.lot.Kurtasje = numberAt(statement, 3);
-        held.held = held.lot.Antall - numberAt(statement, 4);
+        held.ticker = TextAt(statement, 0);
+        held.cost = {numberAt(statement, 1), numberAt(statement, 2), numberAt(statement, 3)};
+        held.held = held.cost.Antall - numberAt(statement, 4);
         lots.push_back(held);
     }
     return lots;

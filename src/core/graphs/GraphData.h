@@ -4,7 +4,7 @@
 // running totals of the trades, and the sale rows and lots a result is computed from. Each is
 // one query for all securities and dates of a chart.
 
-#include "transactions/TradeRecords.h"
+#include "data/Gains.h"
 
 #include <QDate>
 #include <QHash>
@@ -23,9 +23,16 @@ struct TradeTotals {
     double received = 0;  // what every sale row brought in after its brokerage, dividends included
 };
 
+// A sale row of a security dated before a date.
+struct SaleBefore {
+    QString ticker;
+    SaleGainFigures figures;
+};
+
 // A lot bought before a date, with the shares of it still held at that date.
 struct LotHeld {
-    Lot lot;
+    QString ticker;
+    LotCostFigures cost;
     double held = 0;
 };
 
@@ -41,7 +48,7 @@ public:
     // [ticker][date]: the totals at each date (dates in ascending order).
     QVector<QVector<TradeTotals>> tradeTotals(const QStringList &tickers, const QVector<QDate> &dates);
     // The sale rows of the tickers dated before the date, in table order.
-    std::vector<SaleRow> saleRowsBefore(const QStringList &tickers, QDate date);
+    std::vector<SaleBefore> saleRowsBefore(const QStringList &tickers, QDate date);
     // The lots of the tickers bought before the date, in table order, each with what is left of it
     // once the rows drawn on it dated before the date are taken off.
     std::vector<LotHeld> lotsHeldBefore(const QStringList &tickers, QDate date);

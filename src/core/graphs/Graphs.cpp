@@ -4,7 +4,7 @@
 #include "data/Format.h"
 #include "graphs/GraphData.h"
 #include "settings/Session.h"
-#include "transactions/Gains.h"
+#include "data/Gains.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,12 +188,12 @@ std::optional<GraphContent> valueGraph(Session &session, const GraphCriteria &cr
     for (int k = 0; k < tickers.size(); ++k)
         rateOf.insert(tickers.at(k), rates.at(k));
     QHash<QString, double> realisedOf;
-    for (const SaleRow &row : data.saleRowsBefore(tickers, date))
-        if (RealisesGain(row))
-            realisedOf[row.Ticker] += RealisedGain(row);
+    for (const SaleBefore &sale : data.saleRowsBefore(tickers, date))
+        if (RealisesGain(sale.figures))
+            realisedOf[sale.ticker] += RealisedGain(sale.figures);
     QHash<QString, double> unrealisedOf;
     for (const LotHeld &lot : data.lotsHeldBefore(tickers, date))
-        unrealisedOf[lot.lot.Ticker] += UnrealisedGain(lot.lot, lot.held, rateOf.value(lot.lot.Ticker));
+        unrealisedOf[lot.ticker] += UnrealisedGain(lot.cost, lot.held, rateOf.value(lot.ticker));
     QVector<double> held;  // in kroner
     QVector<double> realised;
     QVector<double> second;

@@ -2,6 +2,7 @@
 
 #include "data/Conversions.h"
 #include "data/Format.h"
+#include "data/Gains.h"
 #include "data/NorwegianOrder.h"
 #include "data/Schema.h"
 #include "register/Register.h"
@@ -10,7 +11,6 @@
 #include "reports/ReportQueries.h"
 #include "settings/Session.h"
 #include "transactions/CashLedger.h"
-#include "transactions/Gains.h"
 #include "transactions/TradeRecords.h"
 
 #include <QElapsedTimer>
@@ -253,11 +253,7 @@ public:
         const double antall = lot.number(Antall), kurs = lot.number(Kurs), kurtasje = lot.number(Kurtasje);
         const double marketPrice = lot.number(joined::Kurs);
         const double brokerageShare = antall != 0 ? kurtasje * q / antall : 0;
-        Lot held;
-        held.Antall = antall;
-        held.Kurs = kurs;
-        held.Kurtasje = kurtasje;
-        const double result = UnrealisedGain(held, q, marketPrice);
+        const double result = UnrealisedGain({antall, kurs, kurtasje}, q, marketPrice);
         m_totalResult += result;
         cells[6] = f.amount(result);
 
@@ -336,14 +332,8 @@ public:
         if (days == 0)
             days = 1;
         const double cost = purchaseBrokerage + antall * kjøpskurs;
-        SaleRow realised;
-        realised.Antall = antall;
-        realised.Kurs = kurs;
-        realised.Kjøpskurs = kjøpskurs;
-        realised.Kurtasje = saleBrokerage;
-        realised.Kurtasje_Kjøp = sale.number(Kurtasje_Kjøp);
-        realised.OriginalKurtasje = sale.number(OriginalKurtasje);
-        const double result = RealisedGain(realised);
+        const double result = RealisedGain({sale.text(Type), sale.text(Transnummer_Kjøp), antall, kurs, kjøpskurs,
+                                            saleBrokerage, sale.number(Kurtasje_Kjøp), sale.number(OriginalKurtasje)});
 
         const QString number = sale.text(Transnummer);
         b.ContinuesGroup = sale.text(Ticker) == b.PreviousRow[0] && number == m_previousNumber && !dividend;

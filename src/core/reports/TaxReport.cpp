@@ -4,7 +4,6 @@
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "reports/Reports.h"
-#include "transactions/Gains.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -202,7 +201,7 @@ double BrokeragePaid(const SaleRow &row)
 {
     // The rows the share form has lines for: numbered sales drawn on a lot. A sale not yet
     // linked to its lots has no line, and its brokerage counts once it has.
-    const bool realSale = !row.Transnummer.isEmpty() && RealisesGain(row);
+    const bool realSale = !row.Transnummer.isEmpty() && RealisesGain(GainFigures(row));
     return realSale ? row.Kurtasje.value_or(0) + row.Kurtasje_Kjøp : 0;
 }
 

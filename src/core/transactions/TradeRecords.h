@@ -6,11 +6,12 @@
 // the functions of Lots.h, Sales.h and Dividends.h call.
 
 #include "data/Database.h"
+#include "data/Gains.h"
 #include "data/Prompter.h"
+#include "data/RowTypes.h"
 
 #include <QDate>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 // A lot: a row of Aksjekjøp. Numbers that may be stored as null and whose null is kept when
@@ -76,21 +77,6 @@ struct SaleOrder {
     double kurtasje = 0;
 };
 
-// Types of lots (Aksjekjøp.Type) and sale rows (Aksjesalg.Type). An empty lot type counts as
-// an ordinary purchase.
-inline const QString kTypeKjøp = QStringLiteral("Kjøp");
-inline const QString kTypeSalg = QStringLiteral("Salg");
-inline const QString kTypeUtbytte = QStringLiteral("Utbytte");
-inline const QString kTypeJustering = QStringLiteral("Justering");
-inline const QString kTypeFusjon = QStringLiteral("Fusjon");
-inline const QString kTypeFisjon = QStringLiteral("Fisjon");
-inline const QString kTypeEmisjon = QStringLiteral("Emisjon");
-// The types of the lots and closing rows a corporate action writes.
-inline const QStringList kActionTypes{kTypeJustering, kTypeFusjon, kTypeFisjon, kTypeEmisjon};
-
-// The Transnummer_Kjøp of a dividend row: it names no lot.
-inline const QString kUtbytteRad = QStringLiteral("Utbytte av aksjer");
-
 // Shared texts of the purchase and sale windows.
 inline const QString kTransnummerFinnesMessage =
     QStringLiteral("Valgte transnummer finnes i databasen. Velg et annet transnummer før du lagrer.");
@@ -134,3 +120,14 @@ struct TradeSeekResult {
     ResultSet rows;
     QString message;
 };
+
+// A sale row's and a lot's figures as the gain functions take them.
+inline SaleGainFigures GainFigures(const SaleRow &row)
+{
+    return {row.Type,      row.Transnummer_Kjøp,        row.Antall,        row.Kurs,
+            row.Kjøpskurs, row.Kurtasje.value_or(0), row.Kurtasje_Kjøp, row.OriginalKurtasje.value_or(0)};
+}
+inline LotCostFigures CostFigures(const Lot &lot)
+{
+    return {lot.Antall, lot.Kurs, lot.Kurtasje};
+}
